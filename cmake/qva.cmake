@@ -1,0 +1,51 @@
+# Shared build settings and the helpers every layer uses.
+
+set(QVA_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(QVA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+if(QVA_FUZZ)
+  # Every object is instrumented for coverage so the fuzzers see the code under test.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# qva_add_layer(NAME DIRS dir... [DEPS ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [FORBID])
+# Builds every .cpp under the DIRS (recursively) into one static library. FORBID makes the C
+# library's file, console, environment, time and exit functions compile errors inside the layer.
+function(qva_add_layer name)
+  cmake_parse_arguments(L "FORBID" "" "DIRS;DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(srcs)
+  foreach(dir IN LISTS L_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    # An empty layer still exists as a target so the layers above can name it.
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${QVA_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  if(L_FORBID)
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/core/forbidden.h)
+  endif()
+endfunction()
+
+# qva_add_test_dir(NAME DIR DEPS ...): one GoogleTest executable from every .cpp under DIR.
+function(qva_add_test_dir name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${QVA_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} qva_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,7 @@
+#include "core/exceptions.h"
+
+namespace qva {
+
+void Abort() { throw EAbort("Operation aborted"); }
+
+}  // namespace qva
