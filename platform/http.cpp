@@ -1,0 +1,207 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace qva::platform {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    const HttpProgress* progress = nullptr;
+    // Writes one chunk; false stops the transfer.
+    std::function<bool(const char*, size_t)> sink;
+};
+
+size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    return t->sink(data, n) ? n : 0;
+}
+
+int ReportProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->progress && *t->progress) (*t->progress)(dlnow, dltotal);
+    return 0;
+}
+
+HttpResult Perform(const std::string& url, Transfer& transfer) {
+    HttpResult result;
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = "cannot start an http session";
+        return result;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    // A data address must not reach local files or other services, also not through a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A stalled server ends the request instead of freezing the program forever.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "qva");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteChunk);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    if (rc != CURLE_OK) {
+        result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    } else if (result.status >= 400) {
+        result.error = "HTTP status " + std::to_string(result.status);
+    } else {
+        result.ok = true;
+    }
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+std::mutex cacheMutex;
+std::string cacheOverride;
+
+bool MakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty()) continue;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+HttpResult HttpGet(const std::string& url, std::string& body, const HttpProgress& progress) {
+    body.clear();
+    Transfer t;
+    t.progress = &progress;
+    t.sink = [&body](const char* data, size_t n) {
+        body.append(data, n);
+        return true;
+    };
+    HttpResult r = Perform(url, t);
+    if (!r.ok) body.clear();
+    return r;
+}
+
+HttpResult HttpGetToFile(const std::string& url, const std::string& hostPath, const HttpProgress& progress) {
+    HttpResult result;
+    std::string temp = hostPath + ".partXXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        result.error = "cannot create " + temp + ": " + std::strerror(errno);
+        return result;
+    }
+    bool writeFailed = false;
+    Transfer t;
+    t.progress = &progress;
+    t.sink = [&](const char* data, size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd, data, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                writeFailed = true;
+                return false;
+            }
+            data += w;
+            n -= static_cast<size_t>(w);
+        }
+        return true;
+    };
+    result = Perform(url, t);
+    if (writeFailed) {
+        result.ok = false;
+        result.error = "cannot write " + temp;
+    }
+    fchmod(fd, 0600);
+    if (::close(fd) != 0 && result.ok) {
+        result.ok = false;
+        result.error = "cannot write " + temp;
+    }
+    if (result.ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+        result.ok = false;
+        result.error = "cannot rename to " + hostPath + ": " + std::strerror(errno);
+    }
+    if (!result.ok) ::unlink(temp.c_str());
+    return result;
+}
+
+std::string HttpCacheFolder() {
+    std::lock_guard lock(cacheMutex);
+    std::string folder = cacheOverride;
+    if (folder.empty()) {
+        const char* xdg = std::getenv("XDG_CACHE_HOME");
+        if (xdg && xdg[0] == '/') {
+            folder = std::string(xdg) + "/qva/url";
+        } else {
+            const char* home = std::getenv("HOME");
+            folder = std::string(home && home[0] ? home : "/tmp") + "/.cache/qva/url";
+        }
+    }
+    MakeFolders(folder);
+    return folder;
+}
+
+void SetHttpCacheFolder(const std::string& hostPath) {
+    std::lock_guard lock(cacheMutex);
+    cacheOverride = hostPath;
+}
+
+bool OpenInBrowser(const std::string& url, std::string& error) {
+    // The address goes to the handler as one argument, never through a shell; one that starts
+    // with "-" would be read as an option.
+    if (url.empty() || url[0] == '-') {
+        error = "not an address";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        error = std::string("cannot start xdg-open: ") + std::strerror(rc);
+        return false;
+    }
+    // The handler returns quickly; reap it without blocking the caller.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace qva::platform
