@@ -1,0 +1,80 @@
+#include "platform/user_settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace qva::platform {
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_override;
+
+bool SameAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string TrimSpaces(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+std::string UserSettingsPath() {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_override.empty()) return g_override;
+    }
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') base = xdg;
+    else base = HomeFolder() + "/.config";
+    return base + "/qva/settings.ini";
+}
+
+void SetUserSettingsPath(const std::string& hostPath) {
+    std::lock_guard lock(g_mutex);
+    g_override = hostPath;
+}
+
+std::string ReadUserSetting(const std::string& section, const std::string& key, const std::string& fallback) {
+    std::ifstream in(UserSettingsPath());
+    if (!in) return fallback;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        const std::string t = TrimSpaces(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+        if (t.front() == '[') {
+            const size_t close = t.find(']');
+            inSection = close != std::string::npos && SameAscii(TrimSpaces(t.substr(1, close - 1)), section);
+            continue;
+        }
+        if (!inSection) continue;
+        const size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        if (SameAscii(TrimSpaces(t.substr(0, eq)), key)) return TrimSpaces(t.substr(eq + 1));
+    }
+    return fallback;
+}
+
+}  // namespace qva::platform
