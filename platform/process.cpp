@@ -261,6 +261,7 @@ std::unique_ptr<Process> Process::Start(const std::string& program, const std::v
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     const char* exe = argv[0].c_str();
+    const bool newGroup = options.newProcessGroup;
     const char* dir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
     const long maxFd = std::min<long>(::sysconf(_SC_OPEN_MAX) > 0 ? ::sysconf(_SC_OPEN_MAX) : 1024, 65536);
 
@@ -287,6 +288,7 @@ std::unique_ptr<Process> Process::Start(const std::string& program, const std::v
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (newGroup) ::setpgid(0, 0);
         ChildFailure failure{1, 0};
         if (dir && ::chdir(dir) != 0) {
             failure.error = errno;

@@ -38,6 +38,8 @@ struct ProcessStartOptions {
     std::string workingDirectory;
     // Runner for Windows programs; empty: read from the per-user settings.
     std::string windowsRunner;
+    // The child leads a process group of its own, so that a terminal's interrupt does not reach it.
+    bool newProcessGroup = false;
 };
 
 // A started child. Destroying the object neither waits for nor stops the child; an ended child
