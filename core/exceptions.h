@@ -35,6 +35,7 @@ QVA_DECLARE_EXCEPTION(EIntOverflow, Exception);
 QVA_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 QVA_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 QVA_DECLARE_EXCEPTION(EInvalidPointer, Exception);
+QVA_DECLARE_EXCEPTION(EInvalidCast, Exception);
 QVA_DECLARE_EXCEPTION(EListError, Exception);
 QVA_DECLARE_EXCEPTION(EStringListError, Exception);
 QVA_DECLARE_EXCEPTION(EStreamError, Exception);
