@@ -1,11 +1,9 @@
 #include "platform/user_settings.h"
 
-#include <cstdlib>
+#include "platform/user_folders.h"
+
 #include <fstream>
 #include <mutex>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace qva::platform {
 
@@ -32,12 +30,6 @@ std::string TrimSpaces(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
-
 }  // namespace
 
 std::string UserSettingsPath() {
@@ -45,10 +37,7 @@ std::string UserSettingsPath() {
         std::lock_guard lock(g_mutex);
         if (!g_override.empty()) return g_override;
     }
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') base = xdg;
-    else base = HomeFolder() + "/.config";
-    return base + "/qva/settings.ini";
+    return GetUserFolders().config + "/settings.ini";
 }
 
 void SetUserSettingsPath(const std::string& hostPath) {

@@ -1,5 +1,5 @@
-// The per-user settings file: "qva/settings.ini" in the XDG config folder ($XDG_CONFIG_HOME, else
-// ~/.config). It is plain INI text; sections and keys compare without regard to ASCII case, and a
+// The per-user settings file: "settings.ini" in the program's config folder (platform/user_folders.h:
+// $XDG_CONFIG_HOME/qva, else ~/.config/qva). It is plain INI text; sections and keys compare without regard to ASCII case, and a
 // missing file or key gives the default. Tests point it at a file of their own.
 #pragma once
 

@@ -2,10 +2,12 @@
 
 #include "core/binary_io.h"
 #include "core/exceptions.h"
+#include "core/file_stream.h"
 #include "core/format.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace qva {
@@ -183,6 +185,17 @@ uint64_t ReadFileVersion(TStream& stream, std::string_view name) {
     } catch (const VersionFailure& f) {
         throw Exception(Format("LowUtils.GetFileVersion: File %s does not have file version info (%d)", name, f.code));
     }
+}
+
+uint64_t GetFileVersion(std::string_view name) {
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyWrite);
+    } catch (const Exception&) {
+        // A file that cannot be opened has no version size, as for the platform.
+        throw Exception(Format("LowUtils.GetFileVersion: File %s does not have file version info (%d)", name, 1));
+    }
+    return ReadFileVersion(*file, name);
 }
 
 }  // namespace qva
