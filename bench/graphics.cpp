@@ -1,0 +1,127 @@
+// Painting costs as multiples of one full-screen copy: each benchmark reports "per_memcpy", its
+// time divided by the time of copying a 1024 x 768 32-bit framebuffer with memcpy, measured in
+// the same iterations, so figures stay comparable on a noisy shared machine.
+#include "ui/graphics/bitmap.h"
+#include "ui/graphics/canvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qva;
+
+namespace {
+
+// Each iteration also copies a full framebuffer once (outside the timed body) so the ratio
+// compares the two under the same machine load.
+template <class F>
+void Timed(benchmark::State& state, F&& body) {
+    static std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
+    double bodyNs = 0, copyNs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        body();
+        auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        auto c0 = std::chrono::steady_clock::now();
+        std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        auto c1 = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        bodyNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        copyNs += std::chrono::duration<double, std::nano>(c1 - c0).count();
+    }
+    state.counters["per_memcpy"] = copyNs > 0 ? bodyNs / copyNs : 0;
+}
+
+void BM_FramebufferMemcpy(benchmark::State& state) {
+    std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
+    Timed(state, [&] {
+        std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(b.data());
+    });
+}
+BENCHMARK(BM_FramebufferMemcpy);
+
+// 1,000 buttons' worth of rectangles, filled and framed, spread over the screen.
+void BM_FillAndFrame1000Rects(benchmark::State& state) {
+    TSurface screen(1024, 768);
+    TCanvas c(&screen);
+    std::vector<TRect> rects;
+    for (int i = 0; i < 1000; ++i) rects.push_back(Bounds((i * 97) % 960, (i * 53) % 720, 24 + i % 40, 16 + i % 30));
+    Timed(state, [&] {
+        for (const TRect& r : rects) {
+            c.Brush.Color = clBtnFace;
+            c.FillRect(r);
+            c.Brush.Color = clBlack;
+            c.FrameRect(r);
+        }
+        benchmark::DoNotOptimize(screen.Data());
+    });
+}
+BENCHMARK(BM_FillAndFrame1000Rects);
+
+// The same under a clip region with a hole, as a panel paints around an opaque child.
+void BM_FillAndFrame1000RectsClipped(benchmark::State& state) {
+    TSurface screen(1024, 768);
+    TCanvas c(&screen);
+    c.ExcludeClipRect({300, 200, 700, 500});
+    std::vector<TRect> rects;
+    for (int i = 0; i < 1000; ++i) rects.push_back(Bounds((i * 97) % 960, (i * 53) % 720, 24 + i % 40, 16 + i % 30));
+    Timed(state, [&] {
+        for (const TRect& r : rects) {
+            c.Brush.Color = clBtnFace;
+            c.FillRect(r);
+            c.Brush.Color = clBlack;
+            c.FrameRect(r);
+        }
+        benchmark::DoNotOptimize(screen.Data());
+    });
+}
+BENCHMARK(BM_FillAndFrame1000RectsClipped);
+
+// 10,000 glyphs from the cache: 250 lines of 40 characters in the default font.
+void BM_Draw10000CachedGlyphs(benchmark::State& state) {
+    TSurface screen(1024, 768, 0xFFFFFF);
+    TCanvas c(&screen);
+    c.Brush.Style = bsClear;
+    c.Font.SetColor(clBlack);
+    const std::string line = "The quick brown fox jumps over the lazy ";
+    c.TextOut(0, 0, line);  // fill the glyph cache
+    Timed(state, [&] {
+        for (int i = 0; i < 250; ++i) c.TextOut((i % 4) * 250, (i * 3) % 760, line);
+        benchmark::DoNotOptimize(screen.Data());
+    });
+}
+BENCHMARK(BM_Draw10000CachedGlyphs);
+
+// A 640 x 480 skin of 256 colours copied with a transparent colour.
+void BM_TransparentCopy640x480(benchmark::State& state) {
+    std::string bmp;
+    {
+        TBitmap b(640, 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                b.Surface().SetPixel(x, y, ((x / 16 + y / 16) % 3 == 0) ? 0x00FF00 : static_cast<uint32_t>((x * 7 + y * 13) % 200) * 0x010101);
+        b.SetPixelFormat(pf8bit);
+        TMemoryStream s;
+        b.SaveToStream(s);
+        bmp.assign(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+    }
+    TBitmap skin;
+    skin.LoadFromBytes(bmp.data(), bmp.size());
+    TSurface screen(1024, 768, 0x808080);
+    TCanvas c(&screen);
+    Timed(state, [&] {
+        c.TransparentCopy({100, 100, 740, 580}, skin.Surface(), {0, 0, 640, 480}, clLime);
+        benchmark::DoNotOptimize(screen.Data());
+    });
+}
+BENCHMARK(BM_TransparentCopy640x480);
+
+}  // namespace

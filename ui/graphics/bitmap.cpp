@@ -1,0 +1,253 @@
+#include "ui/graphics/bitmap.h"
+
+#include "core/binary_io.h"
+#include "ui/graphics/canvas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace qva {
+
+int TPalette::NearestIndex(TColor color) const {
+    const TColor c = ColorToRGB(color);
+    int best = -1;
+    int bestDist = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const auto& e = entries_[i];
+        int dr = e.Red - GetRValue(c), dg = e.Green - GetGValue(c), db = e.Blue - GetBValue(c);
+        int d = dr * dr + dg * dg + db * db;
+        if (best < 0 || d < bestDist) {
+            best = static_cast<int>(i);
+            bestDist = d;
+            if (d == 0) break;
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- TBitmap
+
+TBitmap::TBitmap() = default;
+TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+TBitmap::~TBitmap() = default;
+TBitmap::TBitmap(const TBitmap& o) { Assign(o); }
+TBitmap& TBitmap::operator=(const TBitmap& o) {
+    if (this != &o) Assign(o);
+    return *this;
+}
+
+void TBitmap::Assign(const TBitmap& s) {
+    if (this == &s) return;
+    surface_ = s.surface_;
+    if (canvas_) canvas_->SetSurface(&surface_);
+    pixelFormat_ = s.pixelFormat_;
+    palette_ = s.palette_;
+    indices_ = s.indices_;
+    transparent_ = s.transparent_;
+    transparentMode_ = s.transparentMode_;
+    transparentColor_ = s.transparentColor_;
+}
+
+void TBitmap::SetSize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == Width() && height == Height()) return;
+    TSurface next(width, height, 0xFFFFFF);
+    const int cw = std::min(width, Width()), ch = std::min(height, Height());
+    for (int y = 0; y < ch; ++y) std::memcpy(next.Row(y), surface_.Row(y), sizeof(uint32_t) * static_cast<size_t>(cw));
+    surface_ = std::move(next);
+    indices_.clear();
+    if (canvas_) canvas_->SetSurface(&surface_);
+}
+
+void TBitmap::Clear() {
+    surface_.Resize(0, 0);
+    indices_.clear();
+    palette_.reset();
+    pixelFormat_ = pfDevice;
+    if (canvas_) canvas_->SetSurface(&surface_);
+}
+
+TCanvas& TBitmap::Canvas() {
+    if (!canvas_) {
+        canvas_ = std::make_unique<TCanvas>(&surface_);
+        canvas_->OnChanging = [this] { Modified(); };
+    }
+    return *canvas_;
+}
+
+TSurface& TBitmap::Surface() {
+    Modified();
+    return surface_;
+}
+
+TColor TBitmap::TransparentColor() const {
+    if (transparentMode_ == tmFixed && transparentColor_ != clDefault) return transparentColor_;
+    if (Empty()) return clDefault;
+    return PixelToColor(surface_.Pixel(0, Height() - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor c) {
+    transparentColor_ = c;
+    transparentMode_ = c == clDefault ? tmAuto : tmFixed;
+}
+
+void TBitmap::LoadFromBytes(const void* data, size_t size) {
+    TDecodedBmp bmp = DecodeBmp(static_cast<const uint8_t*>(data), size);
+    surface_.Resize(bmp.Width, bmp.Height);
+    std::memcpy(surface_.Data(), bmp.Pixels.data(), bmp.Pixels.size() * sizeof(uint32_t));
+    if (canvas_) canvas_->SetSurface(&surface_);
+    switch (bmp.BitCount) {
+        case 1: pixelFormat_ = pf1bit; break;
+        case 4: pixelFormat_ = pf4bit; break;
+        case 8: pixelFormat_ = pf8bit; break;
+        case 16: pixelFormat_ = pf16bit; break;
+        case 24: pixelFormat_ = pf24bit; break;
+        default: pixelFormat_ = pf32bit; break;
+    }
+    if (!bmp.Palette.empty()) {
+        std::vector<TPaletteEntry> entries(bmp.Palette.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            uint32_t p = bmp.Palette[i];
+            entries[i] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 0};
+        }
+        palette_ = std::make_shared<TPalette>(std::move(entries));
+    } else {
+        palette_.reset();
+    }
+    indices_ = std::move(bmp.Indices);
+}
+
+void TBitmap::LoadFromStream(TStream& stream, int64_t size) {
+    const int64_t remaining = stream.GetSize() - stream.GetPosition();
+    if (size < 0 || size > remaining) size = remaining;
+    if (size <= 0) throw EInvalidGraphic("Bitmap image is not valid: the stream is empty");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    stream.ReadBuffer(bytes.data(), size);
+    LoadFromBytes(bytes.data(), bytes.size());
+}
+
+namespace {
+
+void WriteFileAndInfoHeader(TStream& s, int width, int height, int bitCount, uint32_t paletteCount, uint32_t imageSize) {
+    const uint32_t offBits = 14 + 40 + paletteCount * 4;
+    WriteU8(s, 'B');
+    WriteU8(s, 'M');
+    WriteU32(s, offBits + imageSize);
+    WriteU32(s, 0);
+    WriteU32(s, offBits);
+    WriteU32(s, 40);
+    WriteI32(s, width);
+    WriteI32(s, height);
+    WriteU16(s, 1);
+    WriteU16(s, static_cast<uint16_t>(bitCount));
+    WriteU32(s, 0);
+    WriteU32(s, imageSize);
+    WriteI32(s, 3780);  // 96 pixels per inch
+    WriteI32(s, 3780);
+    WriteU32(s, paletteCount);
+    WriteU32(s, 0);
+}
+
+}  // namespace
+
+void TBitmap::SaveToStream(TStream& stream) const {
+    const int w = Width(), h = Height();
+    const bool paletted = pixelFormat_ == pf1bit || pixelFormat_ == pf4bit || pixelFormat_ == pf8bit;
+    if (!paletted) {
+        const uint32_t stride = static_cast<uint32_t>((w * 3 + 3) & ~3);
+        WriteFileAndInfoHeader(stream, w, h, 24, 0, stride * static_cast<uint32_t>(h));
+        std::vector<uint8_t> row(stride, 0);
+        for (int y = h - 1; y >= 0; --y) {
+            const uint32_t* src = surface_.Row(y);
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = uint8_t(src[x]);
+                row[3 * x + 1] = uint8_t(src[x] >> 8);
+                row[3 * x + 2] = uint8_t(src[x] >> 16);
+            }
+            stream.WriteBuffer(row.data(), stride);
+        }
+        return;
+    }
+    // 8 bits: the file's own indices when nothing was drawn since, else the palette's nearest
+    // colours (the bitmap's palette, or one built from the colours used when there is none).
+    std::vector<uint32_t> pal;
+    std::vector<uint8_t> idx;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (palette_ && palette_->Count() > 0) {
+        for (const auto& e : palette_->Entries()) pal.push_back((uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue);
+        pal.resize(std::min<size_t>(pal.size(), 256));
+    }
+    if (!indices_.empty() && indices_.size() == count && !pal.empty()) {
+        idx = indices_;
+    } else {
+        if (pal.empty()) {
+            std::unordered_map<uint32_t, int> seen;
+            for (size_t i = 0; i < count && seen.size() <= 256; ++i) seen.emplace(surface_.Data()[i], 0);
+            if (seen.size() <= 256) {
+                for (auto& [c, _] : seen) pal.push_back(c);
+                std::sort(pal.begin(), pal.end());
+            } else {
+                for (int r = 0; r < 6; ++r)
+                    for (int g = 0; g < 6; ++g)
+                        for (int b = 0; b < 6; ++b) pal.push_back(uint32_t(r * 51) << 16 | uint32_t(g * 51) << 8 | uint32_t(b * 51));
+            }
+        }
+        std::unordered_map<uint32_t, uint8_t> nearest;
+        idx.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t c = surface_.Data()[i];
+            auto it = nearest.find(c);
+            if (it == nearest.end()) {
+                int best = 0, bestDist = INT32_MAX;
+                for (size_t k = 0; k < pal.size(); ++k) {
+                    int dr = int(pal[k] >> 16 & 0xFF) - int(c >> 16 & 0xFF), dg = int(pal[k] >> 8 & 0xFF) - int(c >> 8 & 0xFF),
+                        db = int(pal[k] & 0xFF) - int(c & 0xFF);
+                    int d = dr * dr + dg * dg + db * db;
+                    if (d < bestDist) best = static_cast<int>(k), bestDist = d;
+                }
+                it = nearest.emplace(c, static_cast<uint8_t>(best)).first;
+            }
+            idx[i] = it->second;
+        }
+    }
+    const uint32_t stride = static_cast<uint32_t>((w + 3) & ~3);
+    WriteFileAndInfoHeader(stream, w, h, 8, static_cast<uint32_t>(pal.size()), stride * static_cast<uint32_t>(h));
+    for (uint32_t c : pal) {
+        WriteU8(stream, uint8_t(c));
+        WriteU8(stream, uint8_t(c >> 8));
+        WriteU8(stream, uint8_t(c >> 16));
+        WriteU8(stream, 0);
+    }
+    std::vector<uint8_t> row(stride, 0);
+    for (int y = h - 1; y >= 0; --y) {
+        std::memcpy(row.data(), idx.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
+        stream.WriteBuffer(row.data(), stride);
+    }
+}
+
+// ---------------------------------------------------------------- TPicture
+
+TBitmap& TPicture::Bitmap() {
+    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
+    return *bitmap_;
+}
+
+void TPicture::Assign(const TPicture& source) {
+    if (this == &source) return;
+    if (!source.bitmap_) bitmap_.reset();
+    else Bitmap().Assign(*source.bitmap_);
+}
+
+void TPicture::LoadFromStream(TStream& stream, int64_t size) {
+    auto next = std::make_unique<TBitmap>();
+    next->LoadFromStream(stream, size);
+    bitmap_ = std::move(next);
+}
+
+void TPicture::SaveToStream(TStream& stream) const {
+    if (bitmap_) bitmap_->SaveToStream(stream);
+}
+
+}  // namespace qva

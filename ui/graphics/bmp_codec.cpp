@@ -1,0 +1,241 @@
+// The BMP formats a CD of the Windows 95 era holds: the OS/2 core header and the Windows headers
+// (40 to 124 bytes); 1, 4 and 8 bits with palettes, RLE4 and RLE8 with deltas, 16 bits as 5-5-5
+// or with bit fields (5-6-5), 24 and 32 bits; bottom-up and top-down rows.
+#include "ui/graphics/bitmap.h"
+
+#include "core/binary_io.h"
+#include "core/format.h"
+
+#include <algorithm>
+
+namespace qva {
+
+namespace {
+
+constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+
+[[noreturn]] void Invalid(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
+
+// One colour channel of a bit-field pixel, scaled to 8 bits.
+struct Channel {
+    uint32_t Mask = 0;
+    int Shift = 0;
+    int Bits = 0;
+
+    explicit Channel(uint32_t mask) : Mask(mask) {
+        if (!mask) return;
+        while (!((mask >> Shift) & 1)) ++Shift;
+        while (Shift + Bits < 32 && ((mask >> (Shift + Bits)) & 1)) ++Bits;
+    }
+    uint32_t Get(uint32_t v) const {
+        if (!Bits) return 0;
+        uint32_t c = (v & Mask) >> Shift;
+        if (Bits >= 8) return c >> (Bits - 8);
+        // Replicate the high bits so full intensity stays 255.
+        uint32_t out = 0;
+        for (int filled = 0; filled < 8; filled += Bits) out = (out << Bits) | c;
+        int total = ((8 + Bits - 1) / Bits) * Bits;
+        return (out >> (total - 8)) & 0xFF;
+    }
+};
+
+void DecodeRle(const uint8_t* p, const uint8_t* end, bool four, int width, int height, bool topDown,
+               std::vector<uint8_t>& indices) {
+    // Rows are stored bottom-up; x, y count in file order and are mapped at the store.
+    int x = 0, y = 0;
+    auto put = [&](uint8_t v) {
+        if (x < width && y < height) {
+            int row = topDown ? y : height - 1 - y;
+            indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)] = v;
+        }
+        ++x;
+    };
+    while (p + 1 < end && y < height) {
+        const uint8_t count = p[0], value = p[1];
+        p += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) put(four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            continue;
+        }
+        switch (value) {
+            case 0:  // end of line
+                x = 0;
+                ++y;
+                break;
+            case 1:  // end of bitmap
+                return;
+            case 2:  // delta
+                if (end - p < 2) return;
+                x += p[0];
+                y += p[1];
+                p += 2;
+                break;
+            default: {  // absolute run, padded to a 16-bit boundary
+                const int n = value;
+                const int bytes = four ? (n + 1) / 2 : n;
+                if (end - p < bytes) return;
+                for (int i = 0; i < n; ++i) put(four ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i]);
+                if (end - p < bytes + (bytes & 1)) return;
+                p += bytes + (bytes & 1);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
+    if (size < 14 + 12) Invalid("the file is too short");
+    if (data[0] != 'B' || data[1] != 'M') Invalid("no BM signature");
+    const uint32_t offBits = LoadU32(data + 10);
+    const uint32_t headerSize = LoadU32(data + 14);
+    const uint8_t* h = data + 14;
+    if (headerSize < 12 || headerSize > size - 14) Invalid(Format("header size %d", static_cast<int>(headerSize)));
+    int64_t width = 0, height = 0;
+    int bitCount = 0;
+    uint32_t compression = BI_RGB, colorsUsed = 0;
+    uint32_t masks[3] = {0, 0, 0};
+    bool core = headerSize < 40;
+    if (core) {
+        if (headerSize != 12) Invalid(Format("header size %d", static_cast<int>(headerSize)));
+        width = LoadU16(h + 4);
+        height = LoadU16(h + 6);
+        bitCount = LoadU16(h + 10);
+    } else {
+        width = static_cast<int32_t>(LoadU32(h + 4));
+        height = static_cast<int32_t>(LoadU32(h + 8));
+        bitCount = LoadU16(h + 14);
+        compression = LoadU32(h + 16);
+        colorsUsed = LoadU32(h + 32);
+        if (headerSize >= 52) {
+            masks[0] = LoadU32(h + 40);
+            masks[1] = LoadU32(h + 44);
+            masks[2] = LoadU32(h + 48);
+        }
+    }
+    size_t pos = 14 + headerSize;
+    if ((compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && headerSize == 40) {
+        // The masks follow the short header.
+        const size_t n = compression == BI_ALPHABITFIELDS ? 16 : 12;
+        if (size - pos < n) Invalid("the colour masks are missing");
+        for (int i = 0; i < 3; ++i) masks[i] = LoadU32(data + pos + 4 * i);
+        pos += n;
+    }
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (width <= 0 || height <= 0) Invalid(Format("size %dx%d", static_cast<int>(width), static_cast<int>(height)));
+    if (width > MaxBitmapDimension || height > MaxBitmapDimension || width * height > MaxBitmapPixels)
+        Invalid(Format("%dx%d pixels is more than this program accepts", static_cast<int>(width), static_cast<int>(height)));
+    switch (bitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: Invalid(Format("%d bits per pixel", bitCount));
+    }
+    switch (compression) {
+        case BI_RGB: break;
+        case BI_RLE8: if (bitCount != 8) Invalid("RLE8 needs 8 bits per pixel"); break;
+        case BI_RLE4: if (bitCount != 4) Invalid("RLE4 needs 4 bits per pixel"); break;
+        case BI_BITFIELDS: case BI_ALPHABITFIELDS:
+            if (bitCount != 16 && bitCount != 32) Invalid("bit fields need 16 or 32 bits per pixel");
+            break;
+        default: Invalid(Format("compression %d", static_cast<int>(compression)));
+    }
+
+    TDecodedBmp out;
+    out.Width = static_cast<int>(width);
+    out.Height = static_cast<int>(height);
+    out.BitCount = bitCount;
+    const size_t w = static_cast<size_t>(width), hgt = static_cast<size_t>(height);
+
+    if (bitCount <= 8) {
+        const size_t entrySize = core ? 3 : 4;
+        size_t count = colorsUsed ? colorsUsed : (size_t(1) << bitCount);
+        count = std::min<size_t>(count, size_t(1) << bitCount);
+        // Palettes cut short by the pixel offset keep what is there.
+        size_t limit = offBits > pos && offBits <= size ? offBits : size;
+        count = std::min(count, (limit - pos) / entrySize);
+        if (count == 0) Invalid("the palette is missing");
+        out.Palette.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* e = data + pos + i * entrySize;
+            out.Palette[i] = (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
+        }
+        pos += count * entrySize;
+    }
+    // The pixel offset is trusted when it points past the headers, as the platform trusts it.
+    if (offBits >= pos && offBits < size) pos = offBits;
+    if (pos >= size) Invalid("the pixel data is missing");
+    const uint8_t* bits = data + pos;
+    const size_t available = size - pos;
+
+    if (compression == BI_RLE8 || compression == BI_RLE4) {
+        out.Indices.assign(w * hgt, 0);
+        DecodeRle(bits, bits + available, compression == BI_RLE4, out.Width, out.Height, topDown, out.Indices);
+    } else {
+        const size_t stride = ((w * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+        // The last row may lack its padding; anything shorter is a damaged file.
+        const size_t needed = stride * (hgt - 1) + (w * static_cast<size_t>(bitCount) + 7) / 8;
+        if (available < needed) Invalid(Format("%d bytes of pixels where %d are needed", static_cast<int>(available), static_cast<int>(needed)));
+        if (bitCount <= 8) out.Indices.resize(w * hgt);
+        else out.Pixels.resize(w * hgt);
+        Channel r(0), g(0), b(0);
+        if (bitCount == 16 || bitCount == 32) {
+            if (compression == BI_RGB) {
+                if (bitCount == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+                else masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+            }
+            r = Channel(masks[0]);
+            g = Channel(masks[1]);
+            b = Channel(masks[2]);
+        }
+        for (size_t row = 0; row < hgt; ++row) {
+            const uint8_t* src = bits + row * stride;
+            const size_t y = topDown ? row : hgt - 1 - row;
+            switch (bitCount) {
+                case 1: case 4: case 8: {
+                    uint8_t* dst = out.Indices.data() + y * w;
+                    if (bitCount == 8) std::copy(src, src + w, dst);
+                    else if (bitCount == 4)
+                        for (size_t x = 0; x < w; ++x) dst[x] = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
+                    else
+                        for (size_t x = 0; x < w; ++x) dst[x] = (src[x / 8] >> (7 - (x & 7))) & 1;
+                    break;
+                }
+                case 16: {
+                    uint32_t* dst = out.Pixels.data() + y * w;
+                    for (size_t x = 0; x < w; ++x) {
+                        uint32_t v = LoadU16(src + 2 * x);
+                        dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
+                    }
+                    break;
+                }
+                case 24: {
+                    uint32_t* dst = out.Pixels.data() + y * w;
+                    for (size_t x = 0; x < w; ++x)
+                        dst[x] = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+                    break;
+                }
+                case 32: {
+                    uint32_t* dst = out.Pixels.data() + y * w;
+                    for (size_t x = 0; x < w; ++x) {
+                        uint32_t v = LoadU32(src + 4 * x);
+                        dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    if (!out.Indices.empty()) {
+        out.Pixels.resize(w * hgt);
+        const size_t n = out.Palette.size();
+        for (size_t i = 0; i < out.Indices.size(); ++i) {
+            const uint8_t ix = out.Indices[i];
+            // An index beyond a short palette shows black, as the platform shows it.
+            out.Pixels[i] = ix < n ? out.Palette[ix] : 0;
+        }
+    }
+    return out;
+}
+
+}  // namespace qva
