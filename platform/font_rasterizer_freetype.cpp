@@ -125,8 +125,11 @@ private:
 
 class FreeTypeRasterizer final : public FontRasterizer {
 public:
-    // The library stays for the life of the process: cached faces of static caches may outlive
-    // this object at exit.
+    // The FreeType library stays for the life of the process: cached faces of static caches may
+    // outlive this object at exit. Fontconfig's configuration is released (faces do not use it).
+    ~FreeTypeRasterizer() override {
+        if (fcReady_) FcFini();
+    }
 
     std::unique_ptr<FontFace> Open(const FontRequest& request, std::string& error) override {
         if (!library_ && FT_Init_FreeType(&library_) != 0) {
