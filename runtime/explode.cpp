@@ -71,8 +71,6 @@ struct TExplodeWork {
     TPKWriteFunc write;
     void* param;
 
-    uint64_t bitBuf = 0;
-    int bitCount = 0;
     const uint8_t* in = nullptr;
     const uint8_t* inEnd = nullptr;
     bool inputEnded = false;
@@ -96,19 +94,21 @@ struct TExplodeWork {
         return true;
     }
 
-    void Refill() {
+    // Tops bits up to more than 56 while input lasts. The state lives in the caller's locals so
+    // the compiler can keep it in registers across the decoding loop.
+    void Refill(uint64_t& bits, int& count) {
         if (inEnd - in >= 8) {
             // Bits above the count already hold the next byte's low bits; loading them again
             // at the same place changes nothing.
-            bitBuf |= LoadLE64(in) << bitCount;
-            in += (63 - bitCount) >> 3;
-            bitCount |= 56;
+            bits |= LoadLE64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
             return;
         }
-        while (bitCount <= 56) {
+        while (count <= 56) {
             if (in == inEnd && !FetchInput()) return;
-            bitBuf |= uint64_t(*in++) << bitCount;
-            bitCount += 8;
+            bits |= uint64_t(*in++) << count;
+            count += 8;
         }
     }
 
@@ -124,18 +124,13 @@ struct TExplodeWork {
         pos = kHistory;
     }
 
-    void Copy(unsigned length, unsigned distance) {
+    // Copies that cross the end of the window, a piece at a time.
+    void CopyAcross(unsigned length, unsigned distance) {
         while (length > 0) {
             const unsigned n = std::min(length, kWindow - pos);
             uint8_t* to = window + pos;
             const uint8_t* from = to - distance;
-            if (distance >= 8) {
-                for (unsigned i = 0; i < n; i += 8) std::memcpy(to + i, from + i, 8);
-            } else if (distance == 1) {
-                std::memset(to, *from, n);
-            } else {
-                for (unsigned i = 0; i < n; ++i) to[i] = from[i];
-            }
+            for (unsigned i = 0; i < n; ++i) to[i] = from[i];
             pos += n;
             length -= n;
             if (pos == kWindow) Flush();
@@ -143,50 +138,82 @@ struct TExplodeWork {
     }
 
     unsigned Run(bool asciiLiterals, unsigned dictBits) {
+        uint64_t bits = 0;
+        int count = 0;
+        unsigned at = pos;
         for (;;) {
-            Refill();
+            Refill(bits, count);
             do {
-                if ((bitBuf & 1) == 0) {
+                if ((bits & 1) == 0) {
                     unsigned byte, used;
                     if (asciiLiterals) {
-                        const unsigned e = kLiteralDecode[(bitBuf >> 1) & ((1u << kMaxCodeBits) - 1)];
+                        const unsigned e = kLiteralDecode[(bits >> 1) & ((1u << kMaxCodeBits) - 1)];
                         byte = e & 0xFF;
                         used = 1 + (e >> 8);
                     } else {
-                        byte = (bitBuf >> 1) & 0xFF;
+                        byte = (bits >> 1) & 0xFF;
                         used = 9;
                     }
-                    bitCount -= static_cast<int>(used);
-                    if (bitCount < 0) return CMP_ABORT;
-                    bitBuf >>= used;
-                    window[pos++] = static_cast<uint8_t>(byte);
-                    if (pos == kWindow) Flush();
+                    count -= static_cast<int>(used);
+                    if (count < 0) return Stop(at, CMP_ABORT);
+                    bits >>= used;
+                    window[at++] = static_cast<uint8_t>(byte);
+                    if (at == kWindow) {
+                        pos = at;
+                        Flush();
+                        at = pos;
+                    }
                     continue;
                 }
-                const unsigned le = kLengthDecode[(bitBuf >> 1) & 0x7F];
+                const unsigned le = kLengthDecode[(bits >> 1) & 0x7F];
                 const unsigned index = le & 15;
                 unsigned used = 1 + (le >> 4);
                 const unsigned extra = kLengthExtraBits[index];
-                const unsigned length = kLengthBase[index] + ((bitBuf >> used) & ((1u << extra) - 1));
+                const unsigned length = kLengthBase[index] + ((bits >> used) & ((1u << extra) - 1));
                 used += extra;
                 if (length == kEndLength) {
-                    bitCount -= static_cast<int>(used);
-                    return bitCount < 0 ? CMP_ABORT : CMP_NO_ERROR;
+                    count -= static_cast<int>(used);
+                    return Stop(at, count < 0 ? CMP_ABORT : CMP_NO_ERROR);
                 }
-                const unsigned de = kDistanceDecode[(bitBuf >> used) & 0xFF];
+                const unsigned de = kDistanceDecode[(bits >> used) & 0xFF];
                 used += de >> 8;
                 const unsigned lowBits = length == 2 ? 2 : dictBits;
-                const unsigned distance =
-                    (((de & 0xFF) << lowBits) | ((bitBuf >> used) & ((1u << lowBits) - 1))) + 1;
+                const unsigned distance = (((de & 0xFF) << lowBits) | ((bits >> used) & ((1u << lowBits) - 1))) + 1;
                 used += lowBits;
-                bitCount -= static_cast<int>(used);
-                if (bitCount < 0) return CMP_ABORT;
-                bitBuf >>= used;
+                count -= static_cast<int>(used);
+                if (count < 0) return Stop(at, CMP_ABORT);
+                bits >>= used;
                 // Nothing was ever written there: corrupt input, not something to copy.
-                if (!historyFull && distance > pos - kHistory) return CMP_ABORT;
-                Copy(length, distance);
-            } while (bitCount >= kMaxTokenBits);
+                if (!historyFull && distance > at - kHistory) return Stop(at, CMP_ABORT);
+                if (length <= kWindow - at) {
+                    uint8_t* to = window + at;
+                    const uint8_t* from = to - distance;
+                    if (distance >= 8) {
+                        // Whole words, overrunning into the slack behind the window at most.
+                        for (unsigned i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+                    } else if (distance == 1) {
+                        std::memset(to, *from, length);
+                    } else {
+                        for (unsigned i = 0; i < length; ++i) to[i] = from[i];
+                    }
+                    at += length;
+                    if (at == kWindow) {
+                        pos = at;
+                        Flush();
+                        at = pos;
+                    }
+                } else {
+                    pos = at;
+                    CopyAcross(length, distance);
+                    at = pos;
+                }
+            } while (count >= kMaxTokenBits);
         }
+    }
+
+    unsigned Stop(unsigned at, unsigned result) {
+        pos = at;
+        return result;
     }
 };
 

@@ -2,12 +2,15 @@
 // (the 4096 bytes before the position being encoded) and enough look-ahead for the longest copy;
 // when the buffer is full it slides down, dropping what no copy can reach any more.
 //
-// Every position is indexed by a hash of the two bytes that start there; each bucket chains its
-// positions from the nearest back, so the first candidate of a given length is the nearest one
-// and the search can stop as soon as a match reaches the longest length possible. The search is
-// exhaustive within the dictionary: the format's codes are fixed, so the longest match is always
-// the best local choice, and the lazy step decides between a copy now and a longer one a byte
-// later.
+// The search is exhaustive within the dictionary: the longest match wins and, among equal
+// lengths, the nearest; the format's codes are fixed, so that is always the best local choice,
+// and the lazy step decides between a copy now and a longer one a byte later. To keep the
+// exhaustive search cheap, positions are chained by their first four bytes as well as by the
+// format's classic hash of the first two (4 * first + 5 * second) and by their first three:
+// only the four-byte chain is walked in full, since every match longer than three bytes is on it.
+// When it holds none, the nearest three-byte match is the answer, and failing that the nearest
+// two-byte match within reach of a length-2 copy. Chains run from the nearest position back, so
+// the first hit of a length is the nearest one and the walk stops at the longest length possible.
 #include "runtime/pkware_codec.h"
 #include "runtime/pkware_tables.h"
 
@@ -29,7 +32,8 @@ constexpr unsigned kMaxDict = 4096;
 // Encoding at a position may look at a match of the maximal length starting one byte later.
 constexpr unsigned kLookahead = kMaxEncodeLength + 2;
 constexpr unsigned kBufferSize = kMaxDict + kLookahead + kInputBlock;
-constexpr unsigned kHashSize = 4 * 255 + 5 * 255 + 1;  // 2296 of the 2304 buckets are reachable
+constexpr unsigned kPairBuckets = 4 * 255 + 5 * 255 + 1;  // 2296 of the 2304 buckets are reachable
+constexpr unsigned kPrefixHashBits = 13;
 constexpr int16_t kNoPosition = -1;
 constexpr unsigned kLazyLimit = 8;        // matches this long are taken without looking further
 constexpr unsigned kFarLength2 = 256;     // length-2 copies reach no further (2 low bits)
@@ -56,6 +60,37 @@ constexpr auto kCopyHeads = [] {
 static_assert(kCopyHeads[kEndLength].bits == 16 && kCopyHeads[kEndLength].code == 0xFF01);
 
 inline unsigned PairHash(const uint8_t* p) { return 4u * p[0] + 5u * p[1]; }
+
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+inline unsigned TripleHash(const uint8_t* p) {
+    return ((Load32(p) & 0xFFFFFFu) * 0x9E3779B1u) >> (32 - kPrefixHashBits);
+}
+inline unsigned QuadHash(const uint8_t* p) { return (Load32(p) * 0x9E3779B1u) >> (32 - kPrefixHashBits); }
+
+// Positions with the same hash, nearest first, linked through prev.
+template <unsigned Buckets>
+struct THashChain {
+    int16_t head[Buckets];
+    int16_t prev[kBufferSize];
+
+    void Reset() { std::fill(std::begin(head), std::end(head), kNoPosition); }
+    void Insert(unsigned pos, unsigned hash) {
+        prev[pos] = head[hash];
+        head[hash] = static_cast<int16_t>(pos);
+    }
+    void Slide(unsigned shift, unsigned inserted) {
+        const auto moved = [shift](int16_t p) {
+            return p >= static_cast<int>(shift) ? static_cast<int16_t>(p - shift) : kNoPosition;
+        };
+        for (unsigned i = shift; i < inserted; ++i) prev[i - shift] = moved(prev[i]);
+        for (auto& h : head) h = moved(h);
+    }
+};
 
 inline void StoreLE32(uint8_t* p, uint32_t v) {
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
@@ -105,8 +140,9 @@ struct TImplodeWork {
 
     uint8_t out[kOutputBlock + 8];
     uint8_t buf[kBufferSize + 8];
-    int16_t head[kHashSize];
-    int16_t prev[kBufferSize];
+    THashChain<kPairBuckets> pairs;
+    THashChain<1u << kPrefixHashBits> triples;
+    THashChain<1u << kPrefixHashBits> quads;
 
     void PutBits(uint32_t code, unsigned bits) {
         bitBuf |= uint64_t(code) << bitCount;
@@ -179,51 +215,69 @@ struct TImplodeWork {
 
     void Slide(unsigned shift) {
         std::memmove(buf, buf + shift, n - shift);
-        const auto moved = [shift](int16_t p) {
-            return p >= static_cast<int>(shift) ? static_cast<int16_t>(p - shift) : kNoPosition;
-        };
-        for (unsigned i = shift; i < inserted; ++i) prev[i - shift] = moved(prev[i]);
-        for (auto& h : head) h = moved(h);
+        pairs.Slide(shift, inserted);
+        triples.Slide(shift, inserted);
+        quads.Slide(shift, inserted);
         n -= shift;
         inserted -= shift;
     }
 
     void InsertUpTo(unsigned pos) {
-        const unsigned end = std::min(pos, n - 1);  // the last byte starts no pair
-        for (; inserted < end; ++inserted) {
-            int16_t& h = head[PairHash(buf + inserted)];
-            prev[inserted] = h;
-            h = static_cast<int16_t>(inserted);
+        // Near the end of the input a position is chained only where its prefix is complete.
+        for (; inserted < pos; ++inserted) {
+            const uint8_t* p = buf + inserted;
+            const unsigned left = n - inserted;
+            if (left >= 4) {
+                pairs.Insert(inserted, PairHash(p));
+                triples.Insert(inserted, TripleHash(p));
+                quads.Insert(inserted, QuadHash(p));
+            } else {
+                if (left >= 2) pairs.Insert(inserted, PairHash(p));
+                if (left >= 3) triples.Insert(inserted, TripleHash(p));
+            }
         }
     }
 
     TMatch FindMatch(unsigned pos) {
-        TMatch best;
         const unsigned limit = std::min(kMaxEncodeLength, n - pos);
-        if (limit < 2) return best;
+        if (limit < 2) return {};
         InsertUpTo(pos);
         const uint8_t* cur = buf + pos;
         const int minPos = pos > dictSize ? static_cast<int>(pos - dictSize) : 0;
-        unsigned bestLen = 1;
-        unsigned bestPos = 0;
-        for (int c = head[PairHash(cur)]; c >= minPos; c = prev[c]) {
-            const uint8_t* cand = buf + c;
-            if (cand[bestLen] != cur[bestLen] || cand[0] != cur[0] || cand[1] != cur[1]) continue;
-            const unsigned len = 2 + MatchLength(cand + 2, cur + 2, limit - 2);
-            if (len > bestLen) {
-                bestLen = len;
-                bestPos = static_cast<unsigned>(c);
-                if (len == limit) break;
+        if (limit >= 4) {
+            const uint32_t prefix = Load32(cur);
+            unsigned bestLen = 3;
+            int bestPos = -1;
+            for (int c = quads.head[QuadHash(cur)]; c >= minPos; c = quads.prev[c]) {
+                const uint8_t* cand = buf + c;
+                if (cand[bestLen] != cur[bestLen] || Load32(cand) != prefix) continue;
+                const unsigned len = 4 + MatchLength(cand + 4, cur + 4, limit - 4);
+                if (len > bestLen) {
+                    bestLen = len;
+                    bestPos = c;
+                    if (len == limit) break;
+                }
+            }
+            if (bestPos >= 0) return {bestLen, pos - static_cast<unsigned>(bestPos)};
+        }
+        if (limit >= 3) {
+            for (int c = triples.head[TripleHash(cur)]; c >= minPos; c = triples.prev[c]) {
+                const uint8_t* cand = buf + c;
+                if (cand[0] == cur[0] && cand[1] == cur[1] && cand[2] == cur[2])
+                    return {3, pos - static_cast<unsigned>(c)};
             }
         }
-        if (bestLen < 2 || (bestLen == 2 && pos - bestPos > kFarLength2)) return best;
-        best.length = bestLen;
-        best.distance = pos - bestPos;
-        return best;
+        const int nearPos = std::max(minPos, static_cast<int>(pos) - static_cast<int>(kFarLength2));
+        for (int c = pairs.head[PairHash(cur)]; c >= nearPos; c = pairs.prev[c]) {
+            if (buf[c] == cur[0] && buf[c + 1] == cur[1]) return {2, pos - static_cast<unsigned>(c)};
+        }
+        return {};
     }
 
     void Run() {
-        for (auto& h : head) h = kNoPosition;
+        pairs.Reset();
+        triples.Reset();
+        quads.Reset();
         ReadBlock(0);
         unsigned pos = 0;
         TMatch pending;  // a match already found at pos by the lazy step
