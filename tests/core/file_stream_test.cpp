@@ -4,7 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace qva {
 namespace {
@@ -93,20 +93,13 @@ TEST_F(FileStreamTest, AtomicWriteKeepsOldFileOnFailure) {
     WriteFileAtomic("E:\\cfg.ini", "new");
     EXPECT_EQ(ReadFileBytes("E:\\cfg.ini"), "new");
     EXPECT_THROW(WriteFileAtomic("E:\\nofolder\\cfg.ini", "x"), EFCreateError);
-    // A folder that refuses new entries makes the write fail before the old file is touched.
-    drives.root().WriteFile("E/ro/keep.ini", "keep");
-    std::filesystem::permissions(e + "/ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::geteuid() != 0) {  // root writes whatever the permissions say
-        try {
-            WriteFileAtomic("E:\\ro\\keep.ini", "changed");
-            ADD_FAILURE() << "wrote into a read-only folder";
-        } catch (const EFCreateError& err) {
-            EXPECT_EQ(err.Message, "Cannot create file \"E:\\ro\\keep.ini\". Access is denied.");
-            EXPECT_EQ(drives.root().ReadFile("E/ro/keep.ini"), "keep");
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(e + "/ro"), std::filesystem::directory_iterator()), 1);
-        }
+    // A write that fails half-way leaves the old file and no temporary file.
+    {
+        test::FileSizeLimit limit(2);
+        EXPECT_THROW(WriteFileAtomic("E:\\cfg.ini", "newer content"), EFCreateError);
     }
-    std::filesystem::permissions(e + "/ro", std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes("E:\\cfg.ini"), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(e), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "core/drives.h"
 #include "platform/user_folders.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -60,6 +62,23 @@ std::string VirtualDrives::MountDrive(char letter) {
     root_.MakeDirs(std::string(1, letter));
     Drives().Mount(letter, folder);
     return folder;
+}
+
+FileSizeLimit::FileSizeLimit(long long limit) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{};
+    getrlimit(RLIMIT_FSIZE, &rl);
+    oldCur_ = rl.rlim_cur;
+    rl.rlim_cur = static_cast<rlim_t>(limit);
+    setrlimit(RLIMIT_FSIZE, &rl);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit rl{};
+    getrlimit(RLIMIT_FSIZE, &rl);
+    rl.rlim_cur = static_cast<rlim_t>(oldCur_);
+    setrlimit(RLIMIT_FSIZE, &rl);
+    std::signal(SIGXFSZ, oldHandler_);
 }
 
 }  // namespace qva::test

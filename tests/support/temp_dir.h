@@ -48,4 +48,18 @@ private:
     TempDir root_;
 };
 
+// While it lives, no file of the process can grow beyond limit bytes (writes fail instead), even
+// for root; lets tests make a write fail half-way. Keep its scope to the one call under test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long oldCur_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
 }  // namespace qva::test
