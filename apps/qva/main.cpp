@@ -1,5 +1,9 @@
 // qva: the presentation program.
+#include "apps/qva/options.h"
 #include "core/exceptions.h"
+#include "platform/headless.h"
+#include "platform/png_writer.h"
+#include "ui/screen/virtual_screen.h"
 
 #include <CLI/CLI.hpp>
 
@@ -7,16 +11,54 @@
 
 #include "core/forbidden.h"
 
+using namespace qva;
+
+namespace {
+
+// Runs the program's event loop until the window is closed (or, headless, until nothing is left
+// to happen), taking the screenshot when asked.
+int Run(const qvaapp::TOptions& options) {
+    std::unique_ptr<ISystem> system = CreateSystem(options.System);
+    TVirtualScreen screen(system->Display());
+    IClock& clock = system->Clock();
+    if (THeadlessSystem* headless = system->Headless()) headless->SetRunUntilIdle(true);
+
+    bool screenshotDue = false;
+    if (!options.Screenshot.empty()) clock.StartOneShot(options.After, [&] { screenshotDue = true; });
+    if (options.QuitAfter >= 0) clock.StartOneShot(options.QuitAfter, [&] { system->RequestClose(); });
+
+    for (;;) {
+        TInputEvent event;
+        while (system->Input().PollEvent(event))
+            if (event.Kind == TInputKind::CloseRequest) return 0;
+        clock.ServeDue();
+        screen.Update();
+        if (screenshotDue) {
+            const TSurface& shown = screen.Framebuffer();
+            WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
+            return 0;
+        }
+        if (system->Wait() == TWaitResult::Idle) return 0;
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"QVA Presentation", "qva"};
     app.set_version_flag("--version", std::string("qva ") + QVA_VERSION);
-    std::string file;
-    app.add_option("FILE", file, "a file in the CD's data folder to open at start");
+    qvaapp::TOptions options;
+    qvaapp::AddOptions(app, options);
     try {
         app.parse(argc, argv);
+        qvaapp::FinishOptions(options);
     } catch (const CLI::ParseError& e) {
         return (app.exit)(e);  // parenthesised: exit is a forbidden name below
     }
-    std::cout << app.help();
-    return 0;
+    try {
+        return Run(options);
+    } catch (const Exception& e) {
+        std::cerr << "qva: " << e.Message << "\n";
+        return 1;
+    }
 }

@@ -1,0 +1,42 @@
+#include "apps/qva/options.h"
+
+#include "platform/config_folder.h"
+
+#include "core/forbidden.h"
+
+namespace qvaapp {
+
+static bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    width = std::stoi(text.substr(0, x));
+    height = std::stoi(text.substr(x + 1));
+    return width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+}
+
+void AddOptions(CLI::App& app, TOptions& options) {
+    app.add_option("FILE", options.File, "a file in the CD's data folder to open at start");
+    app.add_flag("--headless", options.System.Headless,
+                 "run without a desktop window: in-memory screen, virtual clock (for tests and screenshots)");
+    app.add_option("--screen", options.ScreenSize, "size of the virtual screen, WxH")->capture_default_str();
+    app.add_flag("--fullscreen,!--window", options.System.FullScreen, "start full screen, or in a window (default)");
+    app.add_option("--scale", options.Scale, "how the screen fills the window: fit, integer or stretch")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"fit", "integer", "stretch"}));
+    app.add_option("--screenshot", options.Screenshot, "write what the screen shows to FILE.png, then exit");
+    app.add_option("--after", options.After, "program time in ms to run before the screenshot")
+        ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));
+    app.add_option("--quit-after", options.QuitAfter, "close the window after MS of program time")
+        ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));
+    app.set_config("--config", qva::UserConfigFile(), "settings file whose values are the options' defaults");
+}
+
+void FinishOptions(TOptions& options) {
+    if (!ParseScreenSize(options.ScreenSize, options.System.ScreenWidth, options.System.ScreenHeight))
+        throw CLI::ValidationError("--screen", "'" + options.ScreenSize + "' is not a screen size WxH (1..16384 each)");
+    qva::ParseScaleMode(options.Scale, options.System.Scale);
+}
+
+}  // namespace qvaapp

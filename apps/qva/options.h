@@ -1,0 +1,28 @@
+// qva's command line; every option may also be set in the user's settings file (qva.ini in the
+// XDG config folder), whose values the command line overrides.
+#pragma once
+
+#include "platform/system.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+namespace qvaapp {
+
+struct TOptions {
+    qva::TSystemOptions System;
+    std::string File;
+    std::string ScreenSize = "1024x768";
+    std::string Scale = "fit";
+    std::string Screenshot;
+    int64_t After = 0;
+    int64_t QuitAfter = -1;
+};
+
+// Declares the options on `app`; call Finish after parsing.
+void AddOptions(CLI::App& app, TOptions& options);
+// Turns the parsed texts into the system options; throws CLI::ValidationError on bad values.
+void FinishOptions(TOptions& options);
+
+}  // namespace qvaapp
