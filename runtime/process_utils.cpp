@@ -81,7 +81,11 @@ std::unique_ptr<platform::Process> Start(std::string_view commandLine, bool newG
 
 }  // namespace
 
-void SetMessagePump(TMessagePump pump) { Pump() = std::move(pump); }
+TMessagePump SetMessagePump(TMessagePump pump) {
+    TMessagePump previous = std::move(Pump());
+    Pump() = std::move(pump);
+    return previous;
+}
 
 void ProcessPendingMessages() {
     if (Pump()) Pump()();

@@ -18,9 +18,10 @@ namespace qva {
 using TProcessHandle = std::shared_ptr<platform::Process>;
 
 // Processes the window messages waiting in the queue. The application's message loop installs it;
-// until then waiting keeps nothing else alive. An empty pump restores the default.
+// until then waiting keeps nothing else alive. An empty pump restores the default. Answers the pump
+// it replaces, so that a test can put it back.
 using TMessagePump = std::function<void()>;
-void SetMessagePump(TMessagePump pump);
+TMessagePump SetMessagePump(TMessagePump pump);
 void ProcessPendingMessages();
 
 // Waits until the program has ended, processing messages between short waits.
