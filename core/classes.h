@@ -398,6 +398,9 @@ class TStrings : public TPersistent {
     // Name comparisons honour this (TStringList's CaseSensitive; plain lists ignore case).
     virtual int CompareStrings(std::string_view a, std::string_view b) const;
 
+    // Streams the lines as the "Strings" property: a list of string values.
+    void DefineProperties(TFiler& filer) override;
+
 protected:
     [[noreturn]] void Error(const char* msg, int data) const;
     int updateCount_ = 0;
