@@ -1,5 +1,6 @@
 #include "runtime/compressed_stream.h"
 
+#include "core/file_stream.h"
 #include "core/format.h"
 #include "runtime/pkware_codec.h"
 
@@ -86,6 +87,12 @@ void ImplodeStream(TStream& source, TStream& dest, unsigned type, unsigned dictS
         implode(&TStreamAdapter::Read, &TStreamAdapter::Write, work.data(), &adapter, type, dictSize));
 }
 
+void CompressFile(const std::string& sourceName, const std::string& destName) {
+    TFileStream source(sourceName, fmOpenRead | fmShareDenyWrite);
+    TFileStream dest(destName, fmCreate);
+    CompressStream(source, dest);
+}
+
 void ExpandStream(TStream& source, TStream& dest) {
     TStreamAdapter adapter{&source, &dest, nullptr};
     std::vector<char> work(kExplodeWorkSize);
@@ -115,6 +122,14 @@ TVirtStream::TVirtStream(std::unique_ptr<TStream> source) {
 
 std::unique_ptr<TVirtStream> OpenVirtStream(std::unique_ptr<TStream> source) {
     return std::make_unique<TVirtStream>(std::move(source));
+}
+
+}  // namespace qva
+
+namespace qva {
+
+std::unique_ptr<TVirtStream> OpenVirtFile(const std::string& fileName) {
+    return OpenVirtStream(std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyNone));
 }
 
 }  // namespace qva

@@ -25,6 +25,8 @@ void PKWareError(unsigned result);
 // Sources larger than kCompressThreshold (total size, wherever the position is): the signature and
 // the compressed bytes from the position to the end. Smaller ones: those bytes unchanged.
 void CompressStream(TStream& source, TStream& dest);
+// File names are paths of the virtual drives.
+void CompressFile(const std::string& sourceName, const std::string& destName);
 // Expands a compressed stream whose signature has already been consumed, up to its end code.
 void ExpandStream(TStream& source, TStream& dest);
 // The bare codec between streams (no signature, no size rule): the source from its position to
@@ -50,5 +52,7 @@ private:
 };
 
 std::unique_ptr<TVirtStream> OpenVirtStream(std::unique_ptr<TStream> source);
+// Opens the file for reading, others allowed to read and write it.
+std::unique_ptr<TVirtStream> OpenVirtFile(const std::string& fileName);
 
 }  // namespace qva

@@ -199,3 +199,31 @@ TEST(CompressedStream, OpensContainersWrittenWithTheReferenceLibrary) {
 
 }  // namespace
 }  // namespace qva
+
+#include "core/drives.h"
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qva {
+namespace {
+
+TEST(CompressedStream, FilesOnVirtualDrives) {
+    test::VirtualDrives drives;
+    const std::string host = drives.MountDrive('E');
+    const std::string data = testing::TextCorpus(5000, 12);
+    std::filesystem::create_directories(host + "/DATA");
+    std::ofstream(host + "/DATA/Run.txt", std::ios::binary) << data;
+    CompressFile("E:\\data\\run.txt", "E:\\data\\RUN.CFG");
+    std::ifstream in(host + "/DATA/RUN.CFG", std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(packed.substr(0, 4), kSignature);
+    auto v = OpenVirtFile("e:\\Data\\Run.cfg");
+    EXPECT_EQ(v->ReadToEnd(), data);
+    EXPECT_THROW(OpenVirtFile("E:\\data\\none.cfg"), EFOpenError);
+}
+
+}  // namespace
+}  // namespace qva
