@@ -2,6 +2,7 @@
 // headers are refused before anything large is allocated.
 #include "core/binary_io.h"
 #include "core/stream.h"
+#include "support/temp_dir.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/canvas.h"
 
@@ -323,4 +324,31 @@ TEST(Bitmap, TransparentColourIsTheBottomLeftPixelUnlessFixed) {
     b.SetTransparentColor(clFuchsia);
     EXPECT_EQ(b.TransparentMode(), tmFixed);
     EXPECT_EQ(b.TransparentColor(), clFuchsia);
+}
+
+TEST(Picture, LoadsAndSavesBitmapFilesOfTheVirtualDrives) {
+    qva::test::VirtualDrives drives;
+    drives.MountDrive('E');
+    Picture p = MakePicture(16);
+    drives.root().WriteFile("E/Skin.BMP", WriteBmp(Twin24(p)));
+    drives.root().WriteFile("E/renamed.skn", WriteBmp(Twin24(p)));
+    drives.root().WriteFile("E/notes.txt", "hello");
+
+    TPicture pic;
+    pic.LoadFromFile("E:\\skin.bmp");
+    EXPECT_EQ(pic.Width(), 13);
+    EXPECT_EQ(PixelsOf(pic.Bitmap()), p.Colours);
+    TPicture renamed;
+    renamed.LoadFromFile("E:\\renamed.skn");
+    EXPECT_EQ(renamed.Height(), 7);
+    TPicture text;
+    EXPECT_THROW(text.LoadFromFile("E:\\notes.txt"), EInvalidGraphic);
+    EXPECT_THROW(text.LoadFromFile("E:\\missing.bmp"), EFOpenError);
+
+    pic.Bitmap().SetPixelFormat(pf8bit);
+    pic.SaveToFile("E:\\copy.bmp");
+    TBitmap copy;
+    copy.LoadFromFile("E:\\COPY.BMP");
+    EXPECT_EQ(copy.PixelFormat(), pf8bit);
+    EXPECT_EQ(PixelsOf(copy), p.Colours);
 }

@@ -125,6 +125,11 @@ TEST(Canvas, DrawTextBreaksWordsAndUnderlinesPrefixes) {
     mc.DrawText("&File", b, DT_SINGLELINE);
     EXPECT_GT(InkBox(marked, 0xFFFFFF).Bottom, InkBox(plain, 0xFFFFFF).Bottom);
 
+    TRect narrow{0, 0, c.TextWidth("abcdef"), 30};
+    c.DrawText("abcdefghijkl", narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+    EXPECT_LE(narrow.Width(), c.TextWidth("abcdef"));
+    EXPECT_GT(narrow.Width(), c.TextWidth("..."));
+
     // Opaque text fills its cell with the brush colour; tabs expand to stops.
     TSurface o(100, 30, 0);
     TCanvas oc(&o);

@@ -1,6 +1,8 @@
 #include "ui/graphics/bitmap.h"
 
 #include "core/binary_io.h"
+#include "core/file_stream.h"
+#include "core/strings.h"
 #include "ui/graphics/canvas.h"
 
 #include <algorithm>
@@ -227,6 +229,18 @@ void TBitmap::SaveToStream(TStream& stream) const {
     }
 }
 
+void TBitmap::LoadFromFile(std::string_view fileName) {
+    TFileStream s(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(s);
+}
+
+void TBitmap::SaveToFile(std::string_view fileName) const {
+    TMemoryStream m;
+    SaveToStream(m);
+    TFileStream s(fileName, fmCreate);
+    s.WriteBuffer(m.Memory(), m.GetSize());
+}
+
 // ---------------------------------------------------------------- TPicture
 
 TBitmap& TPicture::Bitmap() {
@@ -248,6 +262,24 @@ void TPicture::LoadFromStream(TStream& stream, int64_t size) {
 
 void TPicture::SaveToStream(TStream& stream) const {
     if (bitmap_) bitmap_->SaveToStream(stream);
+}
+
+void TPicture::LoadFromFile(std::string_view fileName) {
+    TFileStream s(fileName, fmOpenRead | fmShareDenyWrite);
+    size_t dot = fileName.find_last_of(".\\:");
+    std::string ext = dot != std::string_view::npos && fileName[dot] == '.' ? std::string(fileName.substr(dot + 1)) : std::string();
+    if (!SameText(ext, "bmp") && !SameText(ext, "dib") && !SameText(ext, "rle")) {
+        // Bitmaps renamed by the authoring tools still load; anything else is not a picture we know.
+        char sig[2] = {0, 0};
+        if (s.Read(sig, 2) != 2 || sig[0] != 'B' || sig[1] != 'M')
+            throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+        s.SetPosition(0);
+    }
+    LoadFromStream(s);
+}
+
+void TPicture::SaveToFile(std::string_view fileName) const {
+    if (bitmap_) bitmap_->SaveToFile(fileName);
 }
 
 }  // namespace qva

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qva {
@@ -89,6 +90,9 @@ public:
     void LoadFromBytes(const void* data, size_t size);
     // A BMP file: 8 bits with a palette for pf1bit..pf8bit, 24 bits otherwise.
     void SaveToStream(TStream& stream) const;
+    // Files of the virtual drives ("E:\\QVA\\Skin.bmp"); the file stream's errors pass through.
+    void LoadFromFile(std::string_view fileName);
+    void SaveToFile(std::string_view fileName) const;
 
 private:
     void Modified() { indices_.clear(); }
@@ -116,6 +120,10 @@ public:
     void Clear() { bitmap_.reset(); }
     void LoadFromStream(TStream& stream, int64_t size = -1);
     void SaveToStream(TStream& stream) const;
+    // Bitmap files (".bmp", ".dib", ".rle", or any file that starts as one); EInvalidGraphic
+    // "Unknown picture file extension (.%s)" for other pictures.
+    void LoadFromFile(std::string_view fileName);
+    void SaveToFile(std::string_view fileName) const;
 
 private:
     std::unique_ptr<TBitmap> bitmap_;

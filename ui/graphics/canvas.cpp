@@ -333,14 +333,15 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int ew, int eh) {
     TRect r = LogicalToDevice(Normalized(x1, y1, x2, y2));
     if (r.IsEmpty()) return;
     Changing();
-    TRgn outer = TRgn::RoundRect(r, ew, eh);
+    const TRect limit = clip_.Bounds();
+    TRgn outer = TRgn::RoundRect(r, ew, eh, &limit);
     if (Pen.Style == psClear) {
         FillDeviceRgn(outer, Brush);
         return;
     }
     const int w = std::max(1, Pen.Width);
     TRect ir = Inset(r, w, w);
-    TRgn inner = ir.IsEmpty() ? TRgn() : TRgn::RoundRect(ir, std::max(0, ew - 2 * w), std::max(0, eh - 2 * w));
+    TRgn inner = ir.IsEmpty() ? TRgn() : TRgn::RoundRect(ir, std::max(0, ew - 2 * w), std::max(0, eh - 2 * w), &limit);
     FillDeviceRgn(inner, Brush);
     PenDeviceRgn(outer - inner);
 }
@@ -350,7 +351,8 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     Changing();
     std::vector<TPoint> dev(points.size());
     for (size_t i = 0; i < points.size(); ++i) dev[i] = LogicalToDevice(points[i]);
-    if (dev.size() >= 3) FillDeviceRgn(TRgn::Polygon(dev, PolyFillMode), Brush);
+    const TRect limit = clip_.Bounds();
+    if (dev.size() >= 3) FillDeviceRgn(TRgn::Polygon(dev, PolyFillMode, &limit), Brush);
     int step = 0;
     for (size_t i = 0; i < dev.size(); ++i) DeviceLine(dev[i], dev[(i + 1) % dev.size()], step);
 }

@@ -192,6 +192,15 @@ int TCanvas::DrawText(std::string_view text, TRect& r, uint32_t flags) {
         }
     }
 
+    if (flags & DT_END_ELLIPSIS) {
+        // Lines too wide for the rectangle lose characters at the end in favour of "...".
+        for (auto& l : lines) {
+            if (measure(l.Text) <= r.Width()) continue;
+            while (!l.Text.empty() && measure(l.Text + "...") > r.Width()) l.Text.pop_back();
+            if (l.Underline >= static_cast<int>(l.Text.size())) l.Underline = -1;
+            l.Text += "...";
+        }
+    }
     const int totalHeight = static_cast<int>(lines.size()) * lineHeight;
     int maxWidth = 0;
     std::vector<int> widths;

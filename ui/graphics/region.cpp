@@ -206,14 +206,16 @@ TRgn TRgn::Ellipse(const TRect& r) {
     return RoundRect(r, r.Width(), r.Height());
 }
 
-TRgn TRgn::RoundRect(const TRect& r, int ellipseWidth, int ellipseHeight) {
+TRgn TRgn::RoundRect(const TRect& r, int ellipseWidth, int ellipseHeight, const TRect* limit) {
     if (r.IsEmpty()) return TRgn();
     const double a = std::min(std::max(ellipseWidth, 0), r.Width()) / 2.0;
     const double b = std::min(std::max(ellipseHeight, 0), r.Height()) / 2.0;
-    if (a <= 0 || b <= 0) return TRgn(r);
+    if (a <= 0 || b <= 0) return limit ? TRgn(r).Intersect(*limit) : TRgn(r);
     TRgnBuilder builder;
     const double topCentre = r.Top + b, bottomCentre = r.Bottom - b;
-    for (int y = r.Top; y < r.Bottom; ++y) {
+    const int firstRow = limit ? std::max(r.Top, limit->Top) : r.Top;
+    const int lastRow = limit ? std::min(r.Bottom, limit->Bottom) : r.Bottom;
+    for (int y = firstRow; y < lastRow; ++y) {
         double yc = y + 0.5;
         double inset = 0;
         double dy = yc < topCentre ? (topCentre - yc) / b : yc > bottomCentre ? (yc - bottomCentre) / b : 0;
@@ -225,7 +227,7 @@ TRgn TRgn::RoundRect(const TRect& r, int ellipseWidth, int ellipseHeight) {
     return builder.Finish();
 }
 
-TRgn TRgn::Polygon(const TPoint* points, size_t count, TPolyFillMode mode) {
+TRgn TRgn::Polygon(const TPoint* points, size_t count, TPolyFillMode mode, const TRect* limit) {
     if (count < 3) return TRgn();
     int minY = INT_MAX, maxY = INT_MIN;
     for (size_t i = 0; i < count; ++i) {
@@ -239,6 +241,10 @@ TRgn TRgn::Polygon(const TPoint* points, size_t count, TPolyFillMode mode) {
     std::vector<Cross> cross;
     std::vector<TRgnSpan> row;
     TRgnBuilder builder;
+    if (limit) {
+        minY = std::max(minY, limit->Top);
+        maxY = std::min(maxY, limit->Bottom);
+    }
     for (int y = minY; y < maxY; ++y) {
         const double yc = y + 0.5;
         cross.clear();

@@ -37,10 +37,11 @@ public:
     // The ellipse inscribed in r.
     static TRgn Ellipse(const TRect& r);
     // r with its corners cut by quarter ellipses of the given full width and height.
-    static TRgn RoundRect(const TRect& r, int ellipseWidth, int ellipseHeight);
-    static TRgn Polygon(const TPoint* points, size_t count, TPolyFillMode mode);
-    static TRgn Polygon(const std::vector<TPoint>& points, TPolyFillMode mode) {
-        return Polygon(points.data(), points.size(), mode);
+    // A `limit` keeps only the rows inside it (painting builds shapes only where it can paint).
+    static TRgn RoundRect(const TRect& r, int ellipseWidth, int ellipseHeight, const TRect* limit = nullptr);
+    static TRgn Polygon(const TPoint* points, size_t count, TPolyFillMode mode, const TRect* limit = nullptr);
+    static TRgn Polygon(const std::vector<TPoint>& points, TPolyFillMode mode, const TRect* limit = nullptr) {
+        return Polygon(points.data(), points.size(), mode, limit);
     }
     // rgnCopy answers a.
     static TRgn Combine(const TRgn& a, const TRgn& b, TRgnOp op);
