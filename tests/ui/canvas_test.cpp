@@ -190,6 +190,14 @@ TEST(Canvas, WindowOriginPaintsAChildInItsOwnCoordinates) {
     c2.Brush.Color = clWhite;
     c2.FillRect({0, 0, 50, 50});
     EXPECT_EQ(CountPixels(s2, 0xFFFFFF, s2.BoundsRect()), 25 * 50);
+
+    // A surface resized under its canvas (the screen changing mode) is painted within its new size.
+    TSurface s3(50, 50, 0);
+    TCanvas c3(&s3);
+    s3.Resize(20, 10);
+    c3.Brush.Color = clWhite;
+    c3.FillRect({0, 0, 100, 100});
+    EXPECT_EQ(CountPixels(s3, 0xFFFFFF, s3.BoundsRect()), 200);
 }
 
 TEST(Canvas, ShapesPensAndRasterOperations) {

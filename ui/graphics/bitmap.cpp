@@ -97,8 +97,7 @@ void TBitmap::SetTransparentColor(TColor c) {
 
 void TBitmap::LoadFromBytes(const void* data, size_t size) {
     TDecodedBmp bmp = DecodeBmp(static_cast<const uint8_t*>(data), size);
-    surface_.Resize(bmp.Width, bmp.Height);
-    std::memcpy(surface_.Data(), bmp.Pixels.data(), bmp.Pixels.size() * sizeof(uint32_t));
+    surface_ = std::move(bmp.Image);
     if (canvas_) canvas_->SetSurface(&surface_);
     switch (bmp.BitCount) {
         case 1: pixelFormat_ = pf1bit; break;

@@ -34,7 +34,7 @@ struct TDecodedBmp {
     int Width = 0;
     int Height = 0;
     int BitCount = 0;
-    std::vector<uint32_t> Pixels;
+    TSurface Image;                 // Width x Height
     std::vector<uint32_t> Palette;  // 0x00RRGGBB, for 8 bits and less
     std::vector<uint8_t> Indices;   // top-down, one per pixel, for 8 bits and less
 };

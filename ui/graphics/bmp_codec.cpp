@@ -177,7 +177,7 @@ TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
         const size_t needed = stride * (hgt - 1) + (w * static_cast<size_t>(bitCount) + 7) / 8;
         if (available < needed) Invalid(Format("%d bytes of pixels where %d are needed", static_cast<int>(available), static_cast<int>(needed)));
         if (bitCount <= 8) out.Indices.resize(w * hgt);
-        else out.Pixels.resize(w * hgt);
+        else out.Image.Resize(out.Width, out.Height);
         Channel r(0), g(0), b(0);
         if (bitCount == 16 || bitCount == 32) {
             if (compression == BI_RGB) {
@@ -202,7 +202,7 @@ TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
                     break;
                 }
                 case 16: {
-                    uint32_t* dst = out.Pixels.data() + y * w;
+                    uint32_t* dst = out.Image.Data() + y * w;
                     for (size_t x = 0; x < w; ++x) {
                         uint32_t v = LoadU16(src + 2 * x);
                         dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
@@ -210,13 +210,13 @@ TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
                     break;
                 }
                 case 24: {
-                    uint32_t* dst = out.Pixels.data() + y * w;
+                    uint32_t* dst = out.Image.Data() + y * w;
                     for (size_t x = 0; x < w; ++x)
                         dst[x] = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
                     break;
                 }
                 case 32: {
-                    uint32_t* dst = out.Pixels.data() + y * w;
+                    uint32_t* dst = out.Image.Data() + y * w;
                     for (size_t x = 0; x < w; ++x) {
                         uint32_t v = LoadU32(src + 4 * x);
                         dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
@@ -227,13 +227,12 @@ TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
         }
     }
     if (!out.Indices.empty()) {
-        out.Pixels.resize(w * hgt);
-        const size_t n = out.Palette.size();
-        for (size_t i = 0; i < out.Indices.size(); ++i) {
-            const uint8_t ix = out.Indices[i];
-            // An index beyond a short palette shows black, as the platform shows it.
-            out.Pixels[i] = ix < n ? out.Palette[ix] : 0;
-        }
+        out.Image.Resize(out.Width, out.Height);
+        // An index beyond a short palette shows black, as the platform shows it.
+        uint32_t lookup[256] = {};
+        std::copy(out.Palette.begin(), out.Palette.end(), lookup);
+        uint32_t* dst = out.Image.Data();
+        for (size_t i = 0; i < out.Indices.size(); ++i) dst[i] = lookup[out.Indices[i]];
     }
     return out;
 }

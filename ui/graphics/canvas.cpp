@@ -66,8 +66,8 @@ void TCanvas::SetSurface(TSurface* surface) {
 const TRgn& TCanvas::SystemArea() const { return systemClip_ ? *systemClip_ : surfaceArea_; }
 
 void TCanvas::UpdateClip() {
-    if (surface_ && (surface_->Width() != surfaceArea_.Bounds().Width() || surface_->Height() != surfaceArea_.Bounds().Height()))
-        surfaceArea_ = TRgn(surface_->BoundsRect());
+    surfaceBounds_ = surface_ ? surface_->BoundsRect() : TRect{};
+    surfaceArea_ = TRgn(surfaceBounds_);
     TRgn c = systemClip_ ? (surfaceArea_.IsRect() ? systemClip_->Intersect(surfaceArea_.Bounds()) : *systemClip_ & surfaceArea_)
                          : surfaceArea_;
     if (userClip_) c = userClip_->IsRect() ? c.Intersect(userClip_->Bounds()) : c & *userClip_;
@@ -174,7 +174,7 @@ int TCanvas::RealizePalette() { return 0; }
 
 void TCanvas::FillDeviceRect(const TRect& r, uint32_t pixel) {
     if (!surface_) return;
-    clip_.ForEachRectIn(r, [&](int top, int bottom, int left, int right) {
+    Clip().ForEachRectIn(r, [&](int top, int bottom, int left, int right) {
         for (int y = top; y < bottom; ++y) std::fill_n(surface_->Row(y) + left, right - left, pixel);
     });
 }
@@ -193,12 +193,12 @@ void TCanvas::FillDeviceRgn(const TRgn& rgn, const TBrush& brush) {
     if (!surface_ || brush.Style == bsClear) return;
     Changing();
     if (rgn.IsRect()) {
-        clip_.ForEachRectIn(rgn.Bounds(), [&](int top, int bottom, int left, int right) {
+        Clip().ForEachRectIn(rgn.Bounds(), [&](int top, int bottom, int left, int right) {
             for (int y = top; y < bottom; ++y) PatternSpan(surface_->Row(y), y, left, right, brush);
         });
         return;
     }
-    TRgn visible = rgn & clip_;
+    TRgn visible = rgn & Clip();
     visible.ForEachRectIn(visible.Bounds(), [&](int top, int bottom, int left, int right) {
         for (int y = top; y < bottom; ++y) PatternSpan(surface_->Row(y), y, left, right, brush);
     });
@@ -206,7 +206,7 @@ void TCanvas::FillDeviceRgn(const TRgn& rgn, const TBrush& brush) {
 
 void TCanvas::PenSpan(int y, int x0, int x1) {
     const uint32_t p = ColorToPixel(Pen.Color);
-    clip_.ForEachRectIn({x0, y, x1, y + 1}, [&](int, int, int left, int right) {
+    Clip().ForEachRectIn({x0, y, x1, y + 1}, [&](int, int, int left, int right) {
         uint32_t* row = surface_->Row(y);
         if (Pen.Mode == pmCopy) std::fill(row + left, row + right, p);
         else
@@ -216,7 +216,7 @@ void TCanvas::PenSpan(int y, int x0, int x1) {
 
 void TCanvas::PenDeviceRgn(const TRgn& rgn) {
     if (!surface_ || Pen.Style == psClear) return;
-    TRgn visible = rgn & clip_;
+    TRgn visible = rgn & Clip();
     const uint32_t p = ColorToPixel(Pen.Color);
     visible.ForEachRectIn(visible.Bounds(), [&](int top, int bottom, int left, int right) {
         for (int y = top; y < bottom; ++y) {
@@ -274,7 +274,7 @@ void TCanvas::DeviceLine(TPoint a, TPoint b, int& styleStep) {
             ++styleStep;
         }
         if (on) PlotPen(x, y);
-        else if (opaqueGaps && clip_.Contains(x, y)) surface_->SetPixel(x, y, gapPixel);
+        else if (opaqueGaps && Clip().Contains(x, y)) surface_->SetPixel(x, y, gapPixel);
         int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -333,7 +333,7 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int ew, int eh) {
     TRect r = LogicalToDevice(Normalized(x1, y1, x2, y2));
     if (r.IsEmpty()) return;
     Changing();
-    const TRect limit = clip_.Bounds();
+    const TRect limit = Clip().Bounds();
     TRgn outer = TRgn::RoundRect(r, ew, eh, &limit);
     if (Pen.Style == psClear) {
         FillDeviceRgn(outer, Brush);
@@ -351,7 +351,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     Changing();
     std::vector<TPoint> dev(points.size());
     for (size_t i = 0; i < points.size(); ++i) dev[i] = LogicalToDevice(points[i]);
-    const TRect limit = clip_.Bounds();
+    const TRect limit = Clip().Bounds();
     if (dev.size() >= 3) FillDeviceRgn(TRgn::Polygon(dev, PolyFillMode, &limit), Brush);
     int step = 0;
     for (size_t i = 0; i < dev.size(); ++i) DeviceLine(dev[i], dev[(i + 1) % dev.size()], step);
@@ -381,7 +381,7 @@ void TCanvas::FrameRect(const TRect& r) {
 void TCanvas::InvertRect(const TRect& r) {
     if (!surface_) return;
     Changing();
-    clip_.ForEachRectIn(LogicalToDevice(r), [&](int top, int bottom, int left, int right) {
+    Clip().ForEachRectIn(LogicalToDevice(r), [&](int top, int bottom, int left, int right) {
         for (int y = top; y < bottom; ++y) {
             uint32_t* row = surface_->Row(y);
             for (int x = left; x < right; ++x) row[x] ^= 0xFFFFFF;
@@ -417,7 +417,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
     TPoint d = LogicalToDevice(TPoint{x, y});
-    if (!surface_ || !clip_.Contains(d)) return;
+    if (!surface_ || !Clip().Contains(d)) return;
     Changing();
     surface_->SetPixel(d.X, d.Y, ColorToPixel(color));
 }
@@ -475,7 +475,7 @@ void TCanvas::Blit(const TRect& dest, const TSurface& srcSurface, const TRect& s
         // Only destination pixels whose source lies on the source surface are touched.
         TRect reach = srcBounds.Intersect(sr).Offset(dest.Left - sr.Left, dest.Top - sr.Top).Intersect(dest);
         const int ox = sr.Left - dest.Left, oy = sr.Top - dest.Top;
-        clip_.ForEachRectIn(reach, [&](int top, int bottom, int left, int right) {
+        Clip().ForEachRectIn(reach, [&](int top, int bottom, int left, int right) {
             const size_t n = static_cast<size_t>(right - left);
             for (int y = top; y < bottom; ++y) {
                 uint32_t* d = surface_->Row(y) + left;
@@ -501,7 +501,7 @@ void TCanvas::Blit(const TRect& dest, const TSurface& srcSurface, const TRect& s
     // Nearest-neighbour scaling: the destination pixel's centre picks the source pixel.
     const int dw = dest.Width(), dh = dest.Height(), sw = sr.Width(), shh = sr.Height();
     std::vector<int> mapX;
-    clip_.ForEachRectIn(dest, [&](int top, int bottom, int left, int right) {
+    Clip().ForEachRectIn(dest, [&](int top, int bottom, int left, int right) {
         mapX.resize(static_cast<size_t>(right - left));
         for (int x = left; x < right; ++x)
             mapX[static_cast<size_t>(x - left)] = sr.Left + static_cast<int>((int64_t(x - dest.Left) * 2 + 1) * sw / (int64_t(dw) * 2));

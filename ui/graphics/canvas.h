@@ -200,6 +200,12 @@ private:
         if (OnChanging) OnChanging();
     }
     void UpdateClip();
+    // The drawing clip, refreshed first when the surface was resized behind the canvas's back
+    // (the screen changing mode), so drawing never leaves the surface.
+    const TRgn& Clip() {
+        if (surface_ && (surface_->Width() != surfaceBounds_.Width() || surface_->Height() != surfaceBounds_.Height())) UpdateClip();
+        return clip_;
+    }
     int ClipKind() const;
     const TRgn& SystemArea() const;
 
@@ -220,6 +226,7 @@ private:
     std::optional<TRgn> systemClip_;
     std::optional<TRgn> userClip_;
     TRgn surfaceArea_;
+    TRect surfaceBounds_;
     TRgn clip_;
     HPALETTE palette_;
     bool paletteBackground_ = false;

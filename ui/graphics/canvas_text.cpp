@@ -54,9 +54,9 @@ void TCanvas::DrawTextLine(int x, int y, std::string_view text, const TRect* cli
     const TTextMetric& tm = face.Metrics();
     const uint32_t color = ColorToPixel(Font.Color());
     TRgn clipped;
-    const TRgn* area = &clip_;
+    const TRgn* area = &Clip();
     if (clipRect) {
-        clipped = clip_.Intersect(*clipRect);
+        clipped = Clip().Intersect(*clipRect);
         area = &clipped;
     }
     if (area->IsEmpty()) return;
