@@ -279,9 +279,13 @@ std::unique_ptr<Process> Process::Start(const std::string& program, const std::v
         return nullptr;
     }
     if (pid == 0) {
-        // No handle of ours is inherited.
-        for (long fd = 3; fd < maxFd; ++fd)
-            if (fd != pipeFds[1]) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+        // No handle of ours is inherited (the error pipe is close-on-exec already).
+        bool marked = false;
+#ifdef SYS_close_range
+        constexpr unsigned kCloseRangeCloexec = 1u << 2;
+        marked = ::syscall(SYS_close_range, 3u, ~0u, kCloseRangeCloexec) == 0;
+#endif
+        for (long fd = 3; !marked && fd < maxFd; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
         struct sigaction sa {};
         sa.sa_handler = SIG_DFL;
         ::sigaction(SIGPIPE, &sa, nullptr);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,17 @@ TEST(Process, StartOnlyAndKill) {
     p->Kill();
     EXPECT_TRUE(p->HasExited());
     EXPECT_EQ(p->ExitCode(), 128u + 9u);
+}
+
+TEST(Process, InheritsNoHandles) {
+    const int fd = ::open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
+    ASSERT_GE(fd, 3);
+    std::string error;
+    auto p = Process::Start("/bin/sh", {"-c", "test -e /proc/self/fd/" + std::to_string(fd)}, error);
+    ::close(fd);
+    ASSERT_TRUE(p) << error;
+    p->Wait(-1);
+    EXPECT_NE(p->ExitCode(), 0u);
 }
 
 TEST(Process, WorkingDirectory) {
