@@ -1,5 +1,6 @@
 #include "runtime/url_loading.h"
 
+#include "core/drives.h"
 #include "core/exceptions.h"
 #include "core/format.h"
 #include "core/strings.h"
@@ -74,7 +75,8 @@ std::string DownloadToCache(const std::string& address, intptr_t id, const TUrlP
     std::string file = platform::HttpCacheFolder() + "/" + CacheFileNameForUrl(address);
     platform::HttpResult r = platform::HttpGetToFile(address, file, ToHttpProgress(onProgress, id));
     CheckUrlResult(address, r.ok);
-    return file;
+    // The program opens files by Windows paths: the cache folder gets a drive letter of its own.
+    return Drives().HostToVirtual(file);
 }
 
 void NavigateUrl(const std::string& address) {

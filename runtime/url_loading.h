@@ -31,7 +31,8 @@ public:
 std::unique_ptr<TStream> OpenUrlStream(const std::string& address, intptr_t id = 0,
                                        const TUrlProgressEvent& onProgress = {});
 
-// Downloads into the per-user cache folder and answers the cached file's host path. The file
+// Downloads into the per-user cache folder and answers the cached file's path (the cache folder
+// is mapped on a drive letter of its own the first time). The file
 // name comes from the address (see CacheFileNameForUrl) so one address always lands in one file.
 std::string DownloadToCache(const std::string& address, intptr_t id = 0,
                             const TUrlProgressEvent& onProgress = {});

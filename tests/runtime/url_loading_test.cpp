@@ -2,7 +2,9 @@
 
 #include "core/exceptions.h"
 #include "platform/http.h"
+#include "core/drives.h"
 #include "support/http_test_server.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,7 @@ protected:
     }
 
     fs::path cache;
+    test::VirtualDrives drives;
     test::HttpTestServer server;
 };
 
@@ -103,12 +106,14 @@ TEST_F(UrlLoadingTest, DownloadToCacheStoresTheFileInTheCacheFolder) {
         ++reports;
     });
     EXPECT_GT(reports, 0);
-    EXPECT_EQ(fs::path(file).parent_path(), cache);
-    EXPECT_EQ(Slurp(file).size(), 100000u);
+    ASSERT_EQ(file[1], ':');
+    std::string host = Drives().Resolve(file).host;
+    EXPECT_EQ(fs::path(host).parent_path(), cache);
+    EXPECT_EQ(Slurp(host).size(), 100000u);
     // The same address lands in the same file, replaced by the newer answer.
     server.Route("/data/file.bin", {200, "new", ""});
     EXPECT_EQ(DownloadToCache(server.Url("/data/file.bin")), file);
-    EXPECT_EQ(Slurp(file), "new");
+    EXPECT_EQ(Slurp(host), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
 }
 

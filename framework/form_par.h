@@ -1,0 +1,32 @@
+// Small parameter holder that form files and book cards carry.
+#pragma once
+
+#include "core/classes.h"
+#include "core/published.h"
+
+#include <memory>
+#include <string>
+
+namespace qva {
+
+class TFormPar : public TComponent {
+    QVA_CLASS(TFormPar, TComponent)
+    explicit TFormPar(TComponent* owner = nullptr);
+    ~TFormPar() override;
+
+    // Created on first read; owned.
+    TStringList* ParList();
+    bool HasParList() const { return static_cast<bool>(parList_); }
+    // Assigning to or from a form is accepted and does nothing; between parameter holders the
+    // published values are copied.
+    void Assign(const TPersistent* source) override;
+
+    std::string Description;
+    std::string AddressName = "***";
+    std::string Ances;
+
+private:
+    std::unique_ptr<TStringList> parList_;
+};
+
+}  // namespace qva
