@@ -277,6 +277,39 @@ TEST(Canvas, ShapesPensAndRasterOperations) {
     EXPECT_EQ(strip.Pixel(1, 0), 1u);
 }
 
+TEST(Canvas, BevelsEdgesAndFocusFrames) {
+    TSurface s(10, 10, 0);
+    TCanvas c(&s);
+    TRect r{0, 0, 10, 10};
+    Frame3D(c, r, clWhite, clGray, 1);
+    EXPECT_EQ(r, (TRect{1, 1, 9, 9}));
+    EXPECT_EQ(s.Pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(s.Pixel(0, 8), 0xFFFFFFu);
+    EXPECT_EQ(s.Pixel(9, 9), 0x808080u);
+    EXPECT_EQ(s.Pixel(9, 0), 0x808080u);
+    EXPECT_EQ(s.Pixel(5, 5), 0u);
+
+    TSurface e(10, 10, 0x123456);
+    TCanvas ec(&e);
+    TRect er{0, 0, 10, 10};
+    ec.DrawEdge(er, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+    EXPECT_EQ(er, (TRect{2, 2, 8, 8}));
+    EXPECT_EQ(e.Pixel(0, 0), ColorToPixel(cl3DLight));
+    EXPECT_EQ(e.Pixel(9, 9), ColorToPixel(cl3DDkShadow));
+    EXPECT_EQ(e.Pixel(1, 1), ColorToPixel(clBtnHighlight));
+    EXPECT_EQ(e.Pixel(8, 8), ColorToPixel(clBtnShadow));
+    EXPECT_EQ(e.Pixel(5, 5), ColorToPixel(clBtnFace));
+
+    TSurface f(6, 6, 0);
+    TCanvas fc(&f);
+    fc.DrawFocusRect({0, 0, 6, 6});
+    EXPECT_EQ(f.Pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(f.Pixel(1, 0), 0u);
+    EXPECT_EQ(f.Pixel(2, 2), 0u);
+    fc.DrawFocusRect({0, 0, 6, 6});
+    EXPECT_EQ(CountPixels(f, 0, f.BoundsRect()), 36);
+}
+
 TEST(Canvas, PalettesAreKeptButChangeNoPixel) {
     auto pal = std::make_shared<TPalette>(std::vector<TPaletteEntry>{{255, 0, 0, 0}, {0, 0, 255, 0}});
     TSurface s(2, 2, 0x123456);

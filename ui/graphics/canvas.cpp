@@ -389,6 +389,83 @@ void TCanvas::InvertRect(const TRect& r) {
     });
 }
 
+void TCanvas::DrawFocusRect(const TRect& r) {
+    if (!surface_) return;
+    TRect d = LogicalToDevice(r);
+    if (d.IsEmpty()) return;
+    Changing();
+    const TRgn& clip = Clip();
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0 && clip.Contains(x, y)) surface_->Row(y)[x] ^= 0xFFFFFF;
+    };
+    for (int x = d.Left; x < d.Right; ++x) {
+        dot(x, d.Top);
+        if (d.Bottom - 1 > d.Top) dot(x, d.Bottom - 1);
+    }
+    for (int y = d.Top + 1; y < d.Bottom - 1; ++y) {
+        dot(d.Left, y);
+        if (d.Right - 1 > d.Left) dot(d.Right - 1, y);
+    }
+}
+
+void TCanvas::DrawEdge(TRect& r, uint32_t edge, uint32_t sides) {
+    TRect rc = r;
+    auto ring = [&](TColor topLeft, TColor bottomRight) {
+        if (rc.IsEmpty()) return;
+        TBrush saved = Brush;
+        Brush.Style = bsSolid;
+        Brush.Color = bottomRight;
+        if (sides & BF_BOTTOM) FillRect({rc.Left, rc.Bottom - 1, rc.Right, rc.Bottom});
+        if (sides & BF_RIGHT) FillRect({rc.Right - 1, rc.Top, rc.Right, rc.Bottom});
+        Brush.Color = topLeft;
+        if (sides & BF_TOP) FillRect({rc.Left, rc.Top, rc.Right - ((sides & BF_RIGHT) ? 1 : 0), rc.Top + 1});
+        if (sides & BF_LEFT) FillRect({rc.Left, rc.Top, rc.Left + 1, rc.Bottom - ((sides & BF_BOTTOM) ? 1 : 0)});
+        Brush = saved;
+        if (sides & BF_LEFT) ++rc.Left;
+        if (sides & BF_TOP) ++rc.Top;
+        if (sides & BF_RIGHT) --rc.Right;
+        if (sides & BF_BOTTOM) --rc.Bottom;
+    };
+    const bool flat = (sides & (BF_FLAT | BF_MONO)) != 0;
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+        if (flat) ring((sides & BF_MONO) ? clWindowFrame : clBtnShadow, (sides & BF_MONO) ? clWindowFrame : clBtnShadow);
+        else if (edge & BDR_RAISEDOUTER) ring(cl3DLight, cl3DDkShadow);
+        else ring(clBtnShadow, clBtnHighlight);
+    }
+    if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
+        if (flat) ring(clBtnFace, clBtnFace);
+        else if (edge & BDR_RAISEDINNER) ring(clBtnHighlight, clBtnShadow);
+        else ring(cl3DDkShadow, cl3DLight);
+    }
+    if (sides & BF_MIDDLE) {
+        TBrush saved = Brush;
+        Brush.Style = bsSolid;
+        Brush.Color = clBtnFace;
+        FillRect(rc);
+        Brush = saved;
+    }
+    if (sides & BF_ADJUST) r = rc;
+}
+
+void Frame3D(TCanvas& canvas, TRect& r, TColor topColor, TColor bottomColor, int width) {
+    TPen saved = canvas.Pen;
+    canvas.Pen.Width = 1;
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Mode = pmCopy;
+    --r.Bottom;
+    --r.Right;
+    for (; width > 0; --width) {
+        canvas.Pen.Color = topColor;
+        canvas.Polyline({{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}});
+        canvas.Pen.Color = bottomColor;
+        canvas.Polyline({{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}});
+        r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    }
+    ++r.Bottom;
+    ++r.Right;
+    canvas.Pen = saved;
+}
+
 void TCanvas::FillRgn(const TRgn& rgn) {
     TRgn d = rgn;
     d.Offset(-windowOrg_.X, -windowOrg_.Y);

@@ -72,6 +72,12 @@ constexpr uint32_t DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2,
                    DT_NOPREFIX = 0x800, DT_INTERNAL = 0x1000, DT_EDITCONTROL = 0x2000,
                    DT_END_ELLIPSIS = 0x8000, DT_HIDEPREFIX = 0x100000, DT_PREFIXONLY = 0x200000;
 
+// DrawEdge: edge kinds and the sides drawn.
+constexpr uint32_t BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8,
+                   EDGE_RAISED = 0x5, EDGE_SUNKEN = 0xA, EDGE_ETCHED = 0x6, EDGE_BUMP = 0x9;
+constexpr uint32_t BF_LEFT = 0x1, BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF, BF_MIDDLE = 0x800,
+                   BF_ADJUST = 0x2000, BF_FLAT = 0x4000, BF_MONO = 0x8000;
+
 // Region kinds answered by the clipping calls.
 constexpr int ERROR_REGION = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
 
@@ -150,6 +156,10 @@ public:
     // A one-pixel frame in the brush colour.
     void FrameRect(const TRect& r);
     void InvertRect(const TRect& r);
+    // The dotted focus frame, drawn by inverting, so drawing it twice removes it.
+    void DrawFocusRect(const TRect& r);
+    // The 3-D borders of buttons and panels in the system colours; BF_ADJUST shrinks r by them.
+    void DrawEdge(TRect& r, uint32_t edge, uint32_t sides);
     // Regions in logical coordinates.
     void FillRgn(const TRgn& rgn);
     void FrameRgn(const TRgn& rgn, int width, int height);
@@ -232,5 +242,9 @@ private:
     bool paletteBackground_ = false;
     std::vector<State> saved_;
 };
+
+// Bevels as panels draw them: `width` rings of a top-left and a bottom-right colour; r shrinks by
+// the width.
+void Frame3D(TCanvas& canvas, TRect& r, TColor topColor, TColor bottomColor, int width);
 
 }  // namespace qva
