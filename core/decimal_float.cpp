@@ -126,20 +126,6 @@ public:
         if (limbs_.size() > 1) v |= uint64_t(limbs_[1]) << 32;
         return v;
     }
-    std::string ToDecimal() const {
-        if (limbs_.empty()) return "0";
-        BigUInt t = *this;
-        std::vector<uint32_t> chunks;
-        while (!t.IsZero()) chunks.push_back(t.DivSmall(1000000000u));
-        std::string s = std::to_string(chunks.back());
-        for (size_t i = chunks.size() - 1; i-- > 0;) {
-            const std::string c = std::to_string(chunks[i]);
-            s.append(9 - c.size(), '0');
-            s += c;
-        }
-        return s;
-    }
-
 private:
     void Trim() {
         while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
@@ -208,6 +194,44 @@ void Normalise(TBinaryFloat& v) {
     const int tz = std::countr_zero(v.Mantissa);
     v.Mantissa >>= tz;
     v.Exponent += tz;
+}
+
+std::string U128ToDecimal(unsigned __int128 v) {
+    if (v == 0) return "0";
+    std::string s;
+    while (v) {
+        s += char('0' + int(v % 10));
+        v /= 10;
+    }
+    return std::string(s.rbegin(), s.rend());
+}
+
+// The leading decimal digits of n (at least 27 of them, exact when n is small) and the count of
+// digits of n. A non-zero tail beyond the digits kept shows as a final '1': enough for rounding
+// to at most 21 digits, and far cheaper than the exact expansion of a number of thousands of digits.
+std::string LeadingDigits(BigUInt n, int& count) {
+    const int bl = n.BitLength();
+    if (bl <= 120) {
+        const std::string s = U128ToDecimal(ToU128(n));
+        count = int(s.size());
+        return s;
+    }
+    const int t = int((bl - 1) * 0.30102999566398120) - 26;
+    BigUInt shifted(1);
+    shifted.MulPow10(t);
+    shifted.ShiftLeft(95);
+    unsigned __int128 q = 0;
+    for (int bit = 95; bit >= 0; --bit) {
+        if (n.Compare(shifted) >= 0) {
+            n.Subtract(shifted);
+            q |= (unsigned __int128)1 << bit;
+        }
+        shifted.ShiftRight(1);
+    }
+    std::string s = U128ToDecimal(q);
+    count = int(s.size()) + t;
+    if (!n.IsZero()) s += '1';
+    return s;
 }
 
 std::string Layout(bool negative, const std::string& digits, int x) {
@@ -361,14 +385,15 @@ std::string FormatDecimalFloat(const TBinaryFloat& value, TFloatFormat format, i
     BigUInt n(v.Mantissa);
     int x;
     std::string ds;
+    int count = 0;
     if (v.Exponent >= 0) {
         n.ShiftLeft(v.Exponent);
-        ds = n.ToDecimal();
-        x = int(ds.size());
+        ds = LeadingDigits(n, count);
+        x = count;
     } else {
         n.MulPow5(-v.Exponent);
-        ds = n.ToDecimal();
-        x = int(ds.size()) + v.Exponent;
+        ds = LeadingDigits(n, count);
+        x = count + v.Exponent;
     }
     while (ds.size() > 1 && ds.back() == '0') ds.pop_back();
     if (int(ds.size()) <= minDigits) return Layout(v.Negative, ds, x);

@@ -1,13 +1,13 @@
 // txt2bin and bin2txt: convert a form or configuration file between object text and the binary
 // component stream. A binary form file may start with the 16-bit resource header.
 #include "apps/qvatool/command.h"
+#include "core/drives.h"
 #include "core/exceptions.h"
+#include "core/file_stream.h"
 #include "core/format.h"
 #include "core/object_text.h"
 #include "core/stream.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,38 +16,49 @@
 namespace qvatool {
 namespace {
 
-std::string ReadHostFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw qva::EFOpenError(qva::Format("Cannot open file \"%s\"", path));
-    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) throw qva::EReadError(qva::Format("Cannot read file \"%s\"", path));
-    return data;
+// Paths come from the command line as host paths; they are reached through the virtual drives like
+// every other file of the program.
+std::string ReadWholeFile(const std::string& hostPath) {
+    qva::TFileStream f(qva::Drives().HostToVirtual(hostPath), qva::fmOpenRead | qva::fmShareDenyWrite);
+    return f.ReadToEnd();
 }
 
-void WriteHostFile(const std::string& path, const std::string& data) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) throw qva::EFCreateError(qva::Format("Cannot create file \"%s\"", path));
-    f.write(data.data(), std::streamsize(data.size()));
-    f.close();
-    if (!f) throw qva::EWriteError(qva::Format("Cannot write file \"%s\"", path));
+// The output is only created once the conversion has succeeded, so a failure leaves nothing behind.
+void WriteWholeFile(const std::string& hostPath, const std::string& data) {
+    qva::TFileStream f(qva::Drives().HostToVirtual(hostPath), qva::fmCreate);
+    f.WriteBuffer(data);
 }
 
 void TextToBinary(const std::string& in, const std::string& out, bool resourceHeader) {
-    qva::TStringStream input(ReadHostFile(in));
+    qva::TStringStream input(ReadWholeFile(in));
     qva::TStringStream output;
     if (resourceHeader) qva::ObjectTextToResource(input, output);
     else qva::ObjectTextToBinary(input, output);
     if (!qva::OnlyWhiteSpaceFrom(input.DataString(), size_t(input.GetPosition())))
-        throw qva::EParserError(qva::Format("%s: more than one object block", in));
-    WriteHostFile(out, output.DataString());
+        throw qva::EParserError("more than one object block");
+    WriteWholeFile(out, output.DataString());
 }
 
 void BinaryToText(const std::string& in, const std::string& out) {
-    qva::TStringStream input(ReadHostFile(in));
+    qva::TStringStream input(ReadWholeFile(in));
     qva::TStringStream output;
     if (qva::HasResourceHeader(input)) qva::ObjectResourceToText(input, output);
     else qva::ObjectBinaryToText(input, output);
-    WriteHostFile(out, output.DataString());
+    WriteWholeFile(out, output.DataString());
+}
+
+// Conversion failures name the input they are about.
+template <typename F>
+void Named(const std::string& in, F&& work) {
+    try {
+        work();
+    } catch (qva::EParserError& e) {
+        e.Message = in + ": " + e.Message;
+        throw;
+    } catch (qva::EReadError& e) {
+        e.Message = in + ": " + e.Message;
+        throw;
+    }
 }
 
 const CommandRegistrar registrar([](CLI::App& tool) {
@@ -61,13 +72,13 @@ const CommandRegistrar registrar([](CLI::App& tool) {
     t2b->add_option("OUT", opts->out, "binary file to write")->required();
     t2b->add_flag("--resource-header", opts->resourceHeader,
                   "write the 16-bit resource header (FF 0A 00 ...) in front of the stream");
-    t2b->callback([opts] { TextToBinary(opts->in, opts->out, opts->resourceHeader); });
+    t2b->callback([opts] { Named(opts->in, [&] { TextToBinary(opts->in, opts->out, opts->resourceHeader); }); });
 
     auto* b2t = tool.add_subcommand("bin2txt",
                                     "Convert a binary component stream (with or without a resource header) to object text");
     b2t->add_option("IN", opts->in, "binary file")->required();
     b2t->add_option("OUT", opts->out, "object text file to write")->required();
-    b2t->callback([opts] { BinaryToText(opts->in, opts->out); });
+    b2t->callback([opts] { Named(opts->in, [&] { BinaryToText(opts->in, opts->out); }); });
 });
 
 }  // namespace

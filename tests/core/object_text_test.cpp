@@ -15,8 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// CTest names the source folder; run by hand, the test looks upwards from the program for it.
 fs::path FixtureDir() {
-    if (const char* src = std::getenv("QVA_SOURCE_DIR")) return fs::path(src) / "tests/core/fixtures/object_text";
+    const fs::path rel = "tests/core/fixtures/object_text";
+    if (const char* src = std::getenv("QVA_SOURCE_DIR")) return fs::path(src) / rel;
+    std::error_code ec;
+    for (fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / rel)) return dir / rel;
+        if (dir == dir.root_path()) break;
+    }
     return fs::path(__FILE__).parent_path() / "fixtures/object_text";
 }
 

@@ -105,13 +105,15 @@ std::string FpcConverter(std::string* why) {
 }
 
 int RunFpcConverter(const std::string& converter, const std::string& mode, const std::string& in,
-                    const std::string& out, int repetitions, std::string* errors) {
-    const std::string errFile = out + ".err";
+                    const std::string& out, int repetitions, std::string* errors, double* millis) {
+    const std::string errFile = out + ".err", outFile = out + ".time";
     const std::string cmd = Quote(converter) + " " + mode + " " + Quote(in) + " " + Quote(out) + " " +
-                            std::to_string(repetitions) + " > /dev/null 2> " + Quote(errFile);
+                            std::to_string(repetitions) + " > " + Quote(outFile) + " 2> " + Quote(errFile);
     const int rc = std::system(cmd.c_str());
     if (errors) *errors = Slurp(errFile);
+    if (millis) *millis = std::atof(Slurp(outFile).c_str());
     std::filesystem::remove(errFile);
+    std::filesystem::remove(outFile);
     return rc == 0 ? 0 : (WIFEXITED(rc) ? WEXITSTATUS(rc) : 1);
 }
 

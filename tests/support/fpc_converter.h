@@ -12,8 +12,10 @@ namespace qva::test {
 std::string FpcConverter(std::string* why = nullptr);
 
 // Runs the converter: mode is "txt2bin" or "bin2txt"; the conversion is repeated `repetitions`
-// times in the process (for timing). Answers the exit code; stderr goes to `errors`.
+// times in the process (for timing). Answers the exit code; stderr goes to `errors`; `millis`
+// receives the time the conversions took inside the process (loading and saving left out).
 int RunFpcConverter(const std::string& converter, const std::string& mode, const std::string& in,
-                    const std::string& out, int repetitions = 1, std::string* errors = nullptr);
+                    const std::string& out, int repetitions = 1, std::string* errors = nullptr,
+                    double* millis = nullptr);
 
 }  // namespace qva::test
