@@ -1,6 +1,6 @@
 #include "apps/qva/options.h"
 
-#include "platform/config_folder.h"
+#include "platform/user_settings.h"
 
 #include "core/forbidden.h"
 
@@ -30,7 +30,10 @@ void AddOptions(CLI::App& app, TOptions& options) {
         ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));
     app.add_option("--quit-after", options.QuitAfter, "close the window after MS of program time")
         ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));
-    app.set_config("--config", qva::UserConfigFile(), "settings file whose values are the options' defaults");
+    // The options' defaults stand at the top of the per-user settings file (before any section);
+    // the sections belong to other parts of the program.
+    app.set_config("--config", qva::platform::UserSettingsPath(), "settings file whose values are the options' defaults");
+    app.allow_config_extras(CLI::config_extras_mode::ignore);
 }
 
 void FinishOptions(TOptions& options) {

@@ -1,5 +1,5 @@
-// qva's command line; every option may also be set in the user's settings file (qva.ini in the
-// XDG config folder), whose values the command line overrides.
+// qva's command line; every option may also be set in the user's settings file (settings.ini in
+// the XDG config folder), whose values the command line overrides.
 #pragma once
 
 #include "platform/system.h"

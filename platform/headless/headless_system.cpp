@@ -5,8 +5,14 @@
 
 namespace qva {
 
+static int CheckedSide(int side) {
+    if (side <= 0 || side > 16384) throw ESystemError("Invalid screen size");
+    return side;
+}
+
 THeadlessDisplay::THeadlessDisplay(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {}
+    : width_(CheckedSide(width)), height_(CheckedSide(height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
 
 void THeadlessDisplay::Present(const TPixelView& framebuffer, const std::vector<TRect>& changed) {
     ++presentCount_;
@@ -29,9 +35,7 @@ void THeadlessDisplay::ResetPresentStats() {
     pixelsPresented_ = 0;
 }
 
-THeadlessSystem::THeadlessSystem(int width, int height) : display_(width, height) {
-    if (width <= 0 || height <= 0) throw ESystemError("Invalid screen size");
-}
+THeadlessSystem::THeadlessSystem(int width, int height) : display_(width, height) {}
 
 TWaitResult THeadlessSystem::Wait(TTick deadline) {
     {

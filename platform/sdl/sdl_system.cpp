@@ -9,9 +9,34 @@
 #include <atomic>
 #include <climits>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QVA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QVA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qva {
 
 namespace {
+
+// The desktop's graphics drivers keep memory they never free, and SDL unloads them before the
+// leak checker runs, so their blocks would be reported without a name to suppress them by. What
+// they allocate while the window is set up or torn down is not the program's to free.
+struct TDriverAllocations {
+#ifdef QVA_LEAK_CHECKED
+    TDriverAllocations() { __lsan_disable(); }
+    ~TDriverAllocations() { __lsan_enable(); }
+#else
+    TDriverAllocations() = default;
+#endif
+    TDriverAllocations(const TDriverAllocations&) = delete;
+    TDriverAllocations& operator=(const TDriverAllocations&) = delete;
+};
 
 class TSdlDisplay : public IDisplay {
 public:
@@ -52,6 +77,7 @@ private:
 TSdlDisplay::TSdlDisplay(const TSystemOptions& options)
     : width_(options.ScreenWidth), height_(options.ScreenHeight), fullScreen_(options.FullScreen),
       scale_(options.Scale) {
+    TDriverAllocations driver;
     // The windowed size shows the screen 1:1 when the desktop has room, else as large as fits.
     int w = width_, h = height_;
     SDL_Rect usable;
@@ -87,6 +113,7 @@ TSdlDisplay::TSdlDisplay(const TSystemOptions& options)
 }
 
 TSdlDisplay::~TSdlDisplay() {
+    TDriverAllocations driver;
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -187,6 +214,7 @@ void TSdlCursor::SetShape(TCursorShape shape) {
 class TSdlVideo {
 public:
     TSdlVideo() {
+        TDriverAllocations driver;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         // Closing the window is the program's decision (it may ask first), not SDL's.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -194,7 +222,10 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw ESystemError(std::string("Cannot start the display: ") + SDL_GetError());
     }
-    ~TSdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    ~TSdlVideo() {
+        TDriverAllocations driver;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     TSdlVideo(const TSdlVideo&) = delete;
     TSdlVideo& operator=(const TSdlVideo&) = delete;
 };

@@ -66,7 +66,8 @@ TEST_F(QvaScreenTest, HeadlessScreenshotIsAPngOfTheScreenSize) {
 
 TEST_F(QvaScreenTest, SettingsFileGivesDefaultsThatTheCommandLineOverrides) {
     fs::create_directories(dir / "config" / "qva");
-    std::ofstream(dir / "config" / "qva" / "qva.ini") << "; qva settings\nscreen=640x480\nheadless=true\n";
+    std::ofstream(dir / "config" / "qva" / "settings.ini")
+        << "; qva settings\nscreen=640x480\nheadless=true\n\n[Programs]\nWindowsRunner=wine\n";
     std::string output;
     EXPECT_EQ(Qva("--screenshot '" + (dir / "a.png").string() + "'", &output), 0) << output;
     EXPECT_EQ(PngSize(dir / "a.png"), std::make_pair(640, 480));

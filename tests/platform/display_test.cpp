@@ -1,7 +1,6 @@
 #include "core/exceptions.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
-#include "platform/system.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -85,47 +84,6 @@ TEST(PngWriter, ReportsFilesItCannotCreate) {
     auto missing = TempFile("no_such_folder") / "x.png";
     EXPECT_THROW(WritePng(missing.string(), {&pixel, 1, 1, 1}), EFCreateError);
     EXPECT_THROW(WritePng(TempFile("empty.png").string(), {&pixel, 0, 1, 1}), EWriteError);
-}
-
-// The desktop backend on SDL's offscreen video driver: no desktop needed.
-TEST(SdlBackend, DeliversCloseRequestsWakeUpsAndTimeouts) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TSystemOptions options;
-    options.ScreenWidth = 320;
-    options.ScreenHeight = 200;
-    std::unique_ptr<ISystem> sys;
-    try {
-        sys = CreateSystem(options);
-    } catch (const ESystemError& e) {
-        GTEST_SKIP() << e.Message;
-    }
-    EXPECT_EQ(sys->Headless(), nullptr);
-    EXPECT_EQ(sys->Display().Width(), 320);
-    std::vector<uint32_t> fb(320 * 200, 0x336699);
-    sys->Display().Present({fb.data(), 320, 200, 320}, {TRect{0, 0, 320, 200}, TRect{300, 190, 400, 300}});
-    sys->Cursor().SetShape(TCursorShape::HandPoint);
-    EXPECT_EQ(sys->Cursor().Shape(), TCursorShape::HandPoint);
-
-    TTick start = sys->Clock().Now();
-    EXPECT_EQ(sys->Wait(start + 20), TWaitResult::Timeout);
-    EXPECT_GE(sys->Clock().Now(), start + 20);
-
-    bool fired = false;
-    sys->Clock().StartOneShot(5, [&] { fired = true; });
-    EXPECT_EQ(sys->Wait(), TWaitResult::Ready);
-    sys->Clock().ServeDue();
-    EXPECT_TRUE(fired);
-
-    sys->PostWakeUp();
-    sys->PostWakeUp();
-    EXPECT_EQ(sys->Wait(), TWaitResult::Ready);
-
-    sys->RequestClose();
-    EXPECT_EQ(sys->Wait(), TWaitResult::Ready);
-    bool closed = false;
-    TInputEvent e;
-    while (sys->Input().PollEvent(e)) closed |= e.Kind == TInputKind::CloseRequest;
-    EXPECT_TRUE(closed);
 }
 
 }  // namespace

@@ -101,3 +101,18 @@ TEST(HeadlessInput, FocusLossForgetsHeldKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessSystem, RefusesImpossibleScreenSizes) {
+    for (auto [w, h] : {std::pair{0, 10}, {-5, 10}, {10, -1}, {20000, 10}}) {
+        EXPECT_THROW(THeadlessSystem(w, h), ESystemError) << w << "x" << h;
+        TSystemOptions options;
+        options.ScreenWidth = w;
+        options.ScreenHeight = h;
+        options.Headless = false;  // refused before any desktop is asked
+        EXPECT_THROW(CreateSystem(options), ESystemError) << w << "x" << h;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Idle CPU of qva's desktop backend: runs qva in a window on a virtual X server and reads its CPU
+# time (user + system, from /proc) over a 10 s stretch of doing nothing, after start-up has
+# settled, then prints it as a share of the wall time. The target is < 1%.
+# Usage: bench/idle_cpu.sh [path/to/qva] [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+qva=$(realpath "${1:-build/release/apps/qva}")
+seconds=${2:-10}
+settle=2
+if ! command -v xvfb-run >/dev/null; then
+    echo "idle_cpu: xvfb-run is not installed" >&2
+    exit 2
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+xvfb-run -a -s '-screen 0 1280x1024x24' sh -c \
+    "'$qva' --window --quit-after $(((settle + seconds + 2) * 1000)) & echo \$! >'$work/pid'; wait \$!; echo \$? >'$work/rc'" &
+runner=$!
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+for _ in $(seq 50); do [ -s "$work/pid" ] && break; sleep 0.1; done
+pid=$(cat "$work/pid")
+sleep "$settle"
+t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
+sleep "$seconds"
+t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
+wait "$runner"
+hz=$(getconf CLK_TCK)
+awk -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" -v hz="$hz" -v rc="$(cat "$work/rc")" 'BEGIN {
+    wall = t1 - t0; cpu = (c1 - c0) / hz
+    printf "idle_cpu: %.2f s idle, cpu %.2f s: %.2f%% of wall time (qva exit status %d)\n", wall, cpu, 100 * cpu / wall, rc
+    exit (rc == 0 && 100 * cpu / wall < 1.0) ? 0 : 1
+}'
