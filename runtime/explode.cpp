@@ -151,6 +151,20 @@ struct TExplodeWork {
                         byte = e & 0xFF;
                         used = 1 + (e >> 8);
                     } else {
+                        // Literals often come in runs: take a second one along when it is there.
+                        if ((bits & 0x200) == 0 && count >= 18 && at + 2 <= kWindow) {
+                            window[at] = static_cast<uint8_t>(bits >> 1);
+                            window[at + 1] = static_cast<uint8_t>(bits >> 10);
+                            at += 2;
+                            count -= 18;
+                            bits >>= 18;
+                            if (at == kWindow) {
+                                pos = at;
+                                Flush();
+                                at = pos;
+                            }
+                            continue;
+                        }
                         byte = (bits >> 1) & 0xFF;
                         used = 9;
                     }
