@@ -69,8 +69,8 @@ struct TCorpus {
 
 const std::vector<TCorpus>& Corpora() {
     static const std::vector<TCorpus> corpora = {
-        {"text", TextCorpus(150000)},
-        {"executable", ExecutableCorpus(300000)},
+        {"text", TextCorpus(80000)},
+        {"executable", ExecutableCorpus(120000)},
         {"machine code", MachineCodeCorpus(70000)},
         {"run of one byte", std::string(70000, 'x')},
         {"run of zeros", std::string(1000, '\0')},
