@@ -1,5 +1,5 @@
 // The implode codec against StormLib's build of the PKWARE library, on the same data in the same
-// run: throughput counts uncompressed bytes; "packed" is the compressed size and "ratio" the
+// run: throughput counts uncompressed bytes (corpus 0: text, 1: this executable); "packed" is the compressed size and "ratio" the
 // compressed size over the original. Type binary with a 4 KB dictionary, as the container uses.
 #include "runtime/pkware_codec.h"
 
@@ -105,12 +105,12 @@ void BM_Explode_StormLib(benchmark::State& state) {
     Report(state, data, stream.size());
 }
 
-BENCHMARK(BM_Implode_StormLib)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Explode_StormLib)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Implode_StormLib)->ArgName("corpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Explode_StormLib)->ArgName("corpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #endif
 
-BENCHMARK(BM_Implode_Ours)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Explode_Ours)->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Implode_Ours)->ArgName("corpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Explode_Ours)->ArgName("corpus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
