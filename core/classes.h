@@ -105,6 +105,15 @@ struct TClass {
 
 // ---- TObject ----------------------------------------------------------------------------------------
 
+// A message dispatched to an object (window messages and broadcasts): its number, two parameters
+// and the answer.
+struct TMessage {
+    uint32_t Msg = 0;
+    uintptr_t WParam = 0;
+    intptr_t LParam = 0;
+    intptr_t Result = 0;
+};
+
 class TObject {
 public:
     TObject() = default;
@@ -121,6 +130,9 @@ public:
     bool Is() const {
         return dynamic_cast<const T*>(this) != nullptr;
     }
+    // Handles a message by its number; what no class handles goes to DefaultHandler.
+    virtual void Dispatch(TMessage& message) { DefaultHandler(message); }
+    virtual void DefaultHandler(TMessage& message) {}
 };
 
 // Put at the top of a class body. Declares the class information; QVA_DEFINE_CLASS in the .cpp

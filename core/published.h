@@ -285,7 +285,7 @@ public:
 
     // Integer kinds.
     template <class M>
-    TClassBuilder& Int(const char* name, M C::*field) {
+    TClassBuilder& Int(const char* name, M C::*field) requires(!std::is_function_v<M>) {
         return Ordinal(name, TPropKind::Integer, nullptr, detail::MemberAccess(field));
     }
     template <class G, class S>
@@ -293,7 +293,7 @@ public:
         return Ordinal(name, TPropKind::Integer, nullptr, detail::MethodAccess<C>(get, set));
     }
     template <class M>
-    TClassBuilder& Int64(const char* name, M C::*field) {
+    TClassBuilder& Int64(const char* name, M C::*field) requires(!std::is_function_v<M>) {
         return Ordinal(name, TPropKind::Int64, nullptr, detail::MemberAccess(field));
     }
     template <class G, class S>
@@ -331,7 +331,7 @@ public:
     // Float kinds.
 #define QVA_FLOAT_KIND(Fn, Kind)                                                              \
     template <class M>                                                                        \
-    TClassBuilder& Fn(const char* name, M C::*field) {                                        \
+    TClassBuilder& Fn(const char* name, M C::*field) requires(!std::is_function_v<M>) {       \
         return Float(name, TPropKind::Kind, detail::MemberAccess(field));                     \
     }                                                                                         \
     template <class G, class S>                                                               \
@@ -355,7 +355,7 @@ public:
 
     // An owned sub-object (a pointer, unique_ptr or getter answering a pointer), read in place.
     template <class M>
-    TClassBuilder& Object(const char* name, M C::*field) {
+    TClassBuilder& Object(const char* name, M C::*field) requires(!std::is_function_v<M>) {
         return ObjectProp<detail::PointeeOf<M>>(name, TPropKind::Class, [field](C* o) { return detail::RawPointer(o->*field); });
     }
     template <class G>
@@ -364,7 +364,7 @@ public:
         return ObjectProp<R>(name, TPropKind::Class, [getter](C* o) { return (o->*getter)(); });
     }
     template <class M>
-    TClassBuilder& Collection(const char* name, M C::*field) {
+    TClassBuilder& Collection(const char* name, M C::*field) requires(!std::is_function_v<M>) {
         return ObjectProp<detail::PointeeOf<M>>(name, TPropKind::Collection, [field](C* o) { return detail::RawPointer(o->*field); });
     }
     template <class G>
@@ -373,7 +373,7 @@ public:
         return ObjectProp<R>(name, TPropKind::Collection, [getter](C* o) { return (o->*getter)(); });
     }
     template <class M>
-    TClassBuilder& Strings(const char* name, M C::*field) {
+    TClassBuilder& Strings(const char* name, M C::*field) requires(!std::is_function_v<M>) {
         return ObjectProp<detail::PointeeOf<M>>(name, TPropKind::Strings, [field](C* o) { return detail::RawPointer(o->*field); });
     }
     template <class G>
@@ -439,7 +439,7 @@ public:
 
     // A field set to the component of that name when it is read (or named) within this root.
     template <class M>
-    TClassBuilder& Field(const char* name, M C::*field) {
+    TClassBuilder& Field(const char* name, M C::*field) requires(!std::is_function_v<M>) {
         using T = detail::PointeeOf<M>;
         auto* f = new TFieldInfo;
         f->Name = name;

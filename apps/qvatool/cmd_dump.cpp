@@ -1,0 +1,74 @@
+// dump: reads a form or configuration file through the class registry, as the program would, and
+// prints the object text of what was read. The file may be object text (one or more blocks), a
+// binary component stream, a binary stream behind the 16-bit resource header, or either of them
+// compressed. A class the registry does not know fails the read with its name.
+#include "apps/qvatool/command.h"
+#include "core/drives.h"
+#include "core/exceptions.h"
+#include "core/file_stream.h"
+#include "core/object_text.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "runtime/compressed_stream.h"
+#include "runtime/object_io.h"
+#include "runtime/type_utils.h"
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/forbidden.h"
+
+namespace qvatool {
+namespace {
+
+void Dump(const std::string& hostPath) {
+    qva::RegisterRuntimeClasses();
+    auto file = std::make_unique<qva::TFileStream>(qva::Drives().HostToVirtual(hostPath),
+                                                   qva::fmOpenRead | qva::fmShareDenyWrite);
+    auto stream = qva::OpenVirtStream(std::move(file));
+    qva::TMemoryStream content;
+    content.CopyFrom(*stream, stream->GetSize() - stream->GetPosition());
+    content.SetPosition(0);
+
+    qva::TList objects;
+    struct Owner {
+        qva::TList& list;
+        ~Owner() { qva::FreeListObjects(list); }
+    } owner{objects};
+
+    const std::string_view bytes = content.View();
+    if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
+        qva::ReadResourceHeader(content);
+        qva::TReader reader(content);
+        objects.Add(reader.ReadRootObject(nullptr));
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "TPF0", 4) == 0) {
+        while (content.GetPosition() < content.GetSize()) {
+            qva::TReader reader(content);
+            objects.Add(reader.ReadRootObject(nullptr));
+        }
+    } else {
+        qva::StreamReadConfigEx(content, &objects);
+    }
+    qva::TStringStream text;
+    qva::StreamWriteConfig(text, objects);
+    std::cout << text.DataString();
+}
+
+const CommandRegistrar registrar([](CLI::App& tool) {
+    auto* cmd = tool.add_subcommand("dump", "Read a form or configuration file through the class registry and print its object text");
+    static std::string file;
+    cmd->add_option("FILE", file, "object text, binary component stream or resource")->required();
+    cmd->callback([] {
+        try {
+            Dump(file);
+        } catch (qva::Exception& e) {
+            e.Message = file + ": " + e.Message;
+            throw;
+        }
+    });
+});
+
+}  // namespace
+}  // namespace qvatool
