@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -81,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What was read writes back and reads again.
         const std::string bin = ComponentToBinary(obj.get());
         std::unique_ptr<TPersistent> again(BinaryToComponent(bin));
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // QVA_FUZZ_VERBOSE=1 tells why an input was refused (to check that seeds read through).
+        if (std::getenv("QVA_FUZZ_VERBOSE")) std::cerr << e.ClassName() << ": " << e.Message << "\n";
     }
     return 0;
 }

@@ -55,7 +55,7 @@ TEST(IntegerList, PersistsAsBinaryOrStringList) {
     EXPECT_EQ(back2->Values(), l.Values());
     EXPECT_FALSE(back2->SaveBinary);
     TIntegerList empty;
-    EXPECT_EQ(ObjectToString(&empty).find("List"), std::string::npos);
+    EXPECT_EQ(ObjectToString(&empty), "object TIntegerList\r\nend\r\n");
 }
 
 TEST(ComponentList, StreamsOwnedComponentsAsChildrenAndClones) {
