@@ -9,7 +9,7 @@ QVA_DEFINE_CLASS(TFormPar) {
      .Str("Ances", &TFormPar::Ances);
 }
 
-TFormPar::TFormPar(TComponent* owner) : TComponent(owner) {}
+TFormPar::TFormPar(TComponent* owner) : TInterfacedComponent(owner) {}
 TFormPar::~TFormPar() = default;
 
 TStringList* TFormPar::ParList() {

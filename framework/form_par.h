@@ -3,14 +3,15 @@
 
 #include "core/classes.h"
 #include "core/published.h"
+#include "runtime/my_class.h"
 
 #include <memory>
 #include <string>
 
 namespace qva {
 
-class TFormPar : public TComponent {
-    QVA_CLASS(TFormPar, TComponent)
+class TFormPar : public TInterfacedComponent {
+    QVA_CLASS(TFormPar, TInterfacedComponent)
     explicit TFormPar(TComponent* owner = nullptr);
     ~TFormPar() override;
 

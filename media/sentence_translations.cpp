@@ -2,6 +2,8 @@
 
 #include "core/binary_io.h"
 #include "core/format.h"
+#include "runtime/compressed_stream.h"
+#include "runtime/context.h"
 
 namespace qva {
 
@@ -41,6 +43,11 @@ void TVivexSentTrans::LoadFromStream(TStream& stream, const std::string& source)
         read.push_back(std::move(item));
     }
     for (auto& item : read) items_.push_back(std::move(item));
+}
+
+void TVivexSentTrans::LoadFromFile(const std::string& name) {
+    std::unique_ptr<TVirtStream> stream = GetContext().OpenDataFile(name, 0, true);
+    LoadFromStream(*stream, name);
 }
 
 const TSentItem& TVivexSentTrans::Items(int index) const {

@@ -244,7 +244,7 @@ void TAddrItem::Assign(const TPersistent* source) {
     if (src->value_) AddrItem()->Assign(src->value_.get());
 }
 
-TAddrItems::TAddrItems(TPersistent* owner) : TCollection(TAddrItem::StaticClass(), owner) {}
+TAddrItems::TAddrItems(TPersistent* owner) : TCollectionEx(TAddrItem::StaticClass(), owner) {}
 
 TAddrItem* FindHook(TAddrItems& items, const std::string& name) {
     for (int i = 0; i < items.Count(); ++i) {
@@ -347,13 +347,13 @@ void TAddress::SortHooks() {
 }
 
 TAddresses::TAddresses(TComponent* owner)
-    : TComponent(owner), adresses_(std::make_unique<TCollection>(TPerAddress::StaticClass(), this)) {
+    : TComponent(owner), adresses_(std::make_unique<TCollectionEx>(TPerAddress::StaticClass(), this)) {
     adresses_->PropName = "Adresses";
 }
 
 TAddresses::~TAddresses() = default;
 
-void TAddresses::SetAdresses(TCollection* value) {
+void TAddresses::SetAdresses(TCollectionEx* value) {
     if (value != adresses_.get()) adresses_->Assign(value);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/classes.h"
 #include "core/published.h"
+#include "runtime/my_class.h"
 
 #include <functional>
 #include <memory>
@@ -131,11 +132,10 @@ private:
     std::unique_ptr<TAddrItemValue> value_;
 };
 
-class TAddrItems : public TCollection {
-    QVA_CLASS(TAddrItems, TCollection)
+class TAddrItems : public TCollectionEx {
+    QVA_CLASS(TAddrItems, TCollectionEx)
     explicit TAddrItems(TPersistent* owner = nullptr);
     TAddrItem* Items(int index) const { return ItemAs<TAddrItem>(index); }
-    void SetOwner(TPersistent* owner) { owner_ = owner; }
 };
 
 // The first item whose value Name equals name (ignoring case), or null.
@@ -190,11 +190,11 @@ class TAddresses : public TComponent {
     QVA_CLASS(TAddresses, TComponent)
     explicit TAddresses(TComponent* owner = nullptr);
     ~TAddresses() override;
-    TCollection* Adresses() const { return adresses_.get(); }
-    void SetAdresses(TCollection* value);
+    TCollectionEx* Adresses() const { return adresses_.get(); }
+    void SetAdresses(TCollectionEx* value);
 
 private:
-    std::unique_ptr<TCollection> adresses_;
+    std::unique_ptr<TCollectionEx> adresses_;
 };
 
 // Splits Value at every separator; the rest after the last one is always the last element.

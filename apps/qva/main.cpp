@@ -1,5 +1,6 @@
 // qva: the presentation program.
 #include "apps/qva/options.h"
+#include "app/data_classes.h"
 #include "core/exceptions.h"
 #include "platform/headless.h"
 #include "platform/png_writer.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return (app.exit)(e);  // parenthesised: exit is a forbidden name below
     }
+    RegisterDataClasses();
     try {
         return Run(options);
     } catch (const Exception& e) {

@@ -1,5 +1,6 @@
 // qvatool: the authoring and inspection commands for the CD's data files.
 #include "apps/qvatool/command.h"
+#include "app/data_classes.h"
 #include "core/exceptions.h"
 
 #include <iostream>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     tool.set_version_flag("--version", std::string("qvatool ") + QVA_VERSION);
     tool.require_subcommand(1);
     for (const auto& setup : qvatool::Commands()) setup(tool);
+    // Every file kind the commands read names its classes; they must be known before any read.
+    qva::RegisterDataClasses();
     try {
         tool.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

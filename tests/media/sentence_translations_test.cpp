@@ -80,3 +80,43 @@ TEST(SentenceTranslations, InconsistentFilesAreRejectedWithoutReadingPastTheEnd)
         EXPECT_EQ(t.FindItem(1).Text, "kept");
     }
 }
+
+#include "runtime/compressed_stream.h"
+#include "runtime/context.h"
+#include "support/temp_dir.h"
+
+TEST(SentenceTranslations, PlainAndCompressedFilesLoadIdentically) {
+    test::VirtualDrives drives;
+    drives.MountDrive('E');
+    GetContext().Reset();
+    GetContext().SetProgramFile("E:\\QVAMNGER.EXE");  // local data root without a book card
+    GetContext().SetServerPath("E:\\DATA\\");
+    std::vector<TSentItem> items;
+    for (int i = 0; i < 200; ++i) items.push_back({1000 + i, "Translated sentence number " + std::to_string(i)});
+    TStringStream plain;
+    SaveSentTrans(items, plain);
+    TStringStream src(plain.DataString()), packed;
+    CompressStream(src, packed);
+    ASSERT_LT(packed.DataString().size(), plain.DataString().size());
+    drives.root().WriteFile("E/DATA/CZ/_Courses.bin", plain.DataString());
+    drives.root().WriteFile("E/DATA/EN/_Courses.bin", packed.DataString());
+
+    TVivexSentTrans a, b;
+    a.LoadFromFile("CZ\\_Courses.bin");
+    b.LoadFromFile("EN\\_Courses.bin");
+    ASSERT_EQ(a.Count(), 200);
+    ASSERT_EQ(b.Count(), 200);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(a.Items(i).Id, b.Items(i).Id);
+        EXPECT_EQ(a.Items(i).Text, b.Items(i).Text);
+    }
+    EXPECT_EQ(b.FindItem(1199).Text, "Translated sentence number 199");
+
+    // A missing file is fatal: the message goes to the fatal hook, then the silent abort.
+    std::vector<std::string> fatal;
+    auto previous = SetFatalDataFileHook([&](const std::string& m) { fatal.push_back(m); });
+    EXPECT_THROW(a.LoadFromFile("DE\\_Courses.bin"), EAbort);
+    EXPECT_EQ(fatal, std::vector<std::string>{"Cannot open file \"E:\\DATA\\DE\\_Courses.bin\". Application will be closed."});
+    SetFatalDataFileHook(previous);
+    GetContext().Reset();
+}

@@ -259,3 +259,37 @@ TEST(Address, TopLevelTopicsIgnoreCase) {
     EXPECT_TRUE(IsTopLevelTopic("#_0_MainContents#_1_Intro#", "_1_INTRO"));
     EXPECT_FALSE(IsTopLevelTopic("#_0_MainContents#", "_0_Main"));
 }
+
+#include "app/data_classes.h"
+#include "runtime/object_io.h"
+
+TEST(Address, ObjectTextRoundTripKeepsKindsBeforeTheirFields) {
+    RegisterDataClasses();
+    TAddress a;
+    a.SetName("M14Form");
+    a.Value = "t.m14~x";
+    AddForm(a, "Root", "\\Main\\DemoMain.dfm")->Styles = {ps_ShowModal};
+    TAddrItem* item = AddHook(*a.Hooks());
+    item->SetItemType(ai_M14Value);
+    auto* m = static_cast<TM14Value*>(item->AddrItem());
+    m->Name = "TopicTitle";
+    m->FileName = "t.m14";
+    m->SetContextString("_0_MainContents");
+    TAddrItem* res = AddHook(*a.Hooks());
+    res->SetItemType(ai_ResValue);
+    static_cast<TResValue*>(res->AddrItem())->ResName = "HOMEF";
+
+    std::string text = ObjectToString(&a);
+    EXPECT_NE(text.find("ItemType = ai_M14Value"), std::string::npos) << text;
+    EXPECT_NE(text.find("AddrItem.AddrType = at_ContextString"), std::string::npos) << text;
+    EXPECT_NE(text.find("AddrItem.Styles = [ps_ShowModal]"), std::string::npos) << text;
+    EXPECT_LT(text.find("ItemType = ai_M14Value"), text.find("AddrItem.ContextString"));
+
+    std::unique_ptr<TPersistent> read(StringToObject(text));
+    auto* b = dynamic_cast<TAddress*>(read.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->SameAs(a));
+    EXPECT_EQ(b->Hooks()->Items(1)->ItemType(), ai_M14Value);
+    EXPECT_EQ(static_cast<TM14Value*>(b->Hooks()->Items(1)->AddrItem())->ContextString(), "_0_MainContents");
+    EXPECT_EQ(static_cast<TResValue*>(b->Hooks()->Items(2)->AddrItem())->ResName, "HOMEF");
+}

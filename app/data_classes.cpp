@@ -1,0 +1,23 @@
+#include "app/data_classes.h"
+
+#include "app/access_data.h"
+#include "framework/form_par.h"
+#include "framework/my_timer.h"
+#include "media/media_script.h"
+#include "navigation/address.h"
+#include "navigation/addr_history_item.h"
+#include "runtime/book_card.h"
+#include "runtime/file_source.h"
+
+namespace qva {
+
+void RegisterDataClasses() {
+    RegisterAccessDataClasses();
+    RegisterAddressClasses();
+    RegisterMediaScriptClasses();
+    RegisterBookCardClasses();
+    RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),
+                     TQvaDemoHistListItem::StaticClass(), TAddrHistoryItem::StaticClass()});
+}
+
+}  // namespace qva
