@@ -3,6 +3,7 @@
 // binary component stream, a binary stream behind the 16-bit resource header, or either of them
 // compressed. A class the registry does not know fails the read with its name.
 #include "apps/qvatool/command.h"
+#include "apps/qvatool/dump_formats.h"
 #include "core/drives.h"
 #include "core/exceptions.h"
 #include "core/file_stream.h"
@@ -23,7 +24,7 @@
 namespace qvatool {
 namespace {
 
-void Dump(const std::string& hostPath) {
+void Dump(const std::string& hostPath, const std::string& as) {
     qva::RegisterRuntimeClasses();
     auto file = std::make_unique<qva::TFileStream>(qva::Drives().HostToVirtual(hostPath),
                                                    qva::fmOpenRead | qva::fmShareDenyWrite);
@@ -31,6 +32,12 @@ void Dump(const std::string& hostPath) {
     qva::TMemoryStream content;
     content.CopyFrom(*stream, stream->GetSize() - stream->GetPosition());
     content.SetPosition(0);
+    if (!as.empty()) {
+        auto format = DumpFormats().find(as);
+        if (format == DumpFormats().end()) throw qva::Exception("unknown format \"" + as + "\"");
+        std::cout << format->second(std::string(content.View()));
+        return;
+    }
 
     qva::TList objects;
     struct Owner {
@@ -59,10 +66,14 @@ void Dump(const std::string& hostPath) {
 const CommandRegistrar registrar([](CLI::App& tool) {
     auto* cmd = tool.add_subcommand("dump", "Read a form or configuration file through the class registry and print its object text");
     static std::string file;
+    static std::string as;
+    std::string names;
+    for (const auto& [name, format] : DumpFormats()) names += (names.empty() ? "" : ", ") + name;
+    cmd->add_option("--as", as, "read FILE as one of the other formats (" + names + ") instead of objects");
     cmd->add_option("FILE", file, "object text, binary component stream or resource")->required();
     cmd->callback([] {
         try {
-            Dump(file);
+            Dump(file, as);
         } catch (qva::Exception& e) {
             e.Message = file + ": " + e.Message;
             throw;
