@@ -1,0 +1,166 @@
+// Forms: top-level windows on the virtual screen, each one surface of it, with a plain classic
+// frame and caption when bordered, and the screen object that routes the desktop's input to them.
+//
+// A form paints into its TTopSurface; the screen object (TScreen) keeps the forms in z-order,
+// knows the active one, and turns input events into window messages: WM_NCHITTEST decides whether
+// a press lands in the client area (mouse messages to the control under it) or on the caption
+// (the form follows the pointer until the button is released), so a borderless form that answers
+// HTCAPTION is moved by dragging.
+#pragma once
+
+#include "ui/controls.h"
+#include "ui/screen/virtual_screen.h"
+
+#include <memory>
+#include <vector>
+
+namespace qva {
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+QVA_DECLARE_ENUM_INFO(TFormBorderStyle);
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+QVA_DECLARE_ENUM_INFO(TBorderIcon);
+using TBorderIcons = TSet<TBorderIcon>;
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+QVA_DECLARE_ENUM_INFO(TPosition);
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+QVA_DECLARE_ENUM_INFO(TFormStyle);
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+using TCloseQueryEvent = TEvent<TObject*, bool&>;
+
+class TScreen;
+
+class TForm : public TScrollingWinControl {
+    QVA_CLASS(TForm, TScrollingWinControl)
+    // A hidden form on the screen object's virtual screen (Screen() must be set up).
+    explicit TForm(TComponent* owner = nullptr);
+    ~TForm() override;
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle s);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons i) { borderIcons_ = i; Invalidate(); }
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition p) { position_ = p; }
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle s);
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool v) { keyPreview_ = v; }
+    // The client area's size; setting it sizes the form around it.
+    void SetClientWidth(int w);
+    void SetClientHeight(int h);
+    int ClientWidth() const { return ClientRect().Width(); }
+    int ClientHeight() const { return ClientRect().Height(); }
+
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+    // The frame's widths: border on each side, and the caption bar height (0 for bsNone).
+    int BorderWidth() const;
+    int CaptionHeight() const;
+
+    void Show();
+    void Hide();
+    // Asks OnCloseQuery, then OnClose decides: hide (default), free, or nothing.
+    void Close();
+    bool Active() const;
+    TTopSurface& Surface() { return *surface_; }
+
+    // The modal result a modal loop waits for; setting it nonzero ends the loop.
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int r) { modalResult_ = r; }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnResize;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    void SetBounds(int left, int top, int width, int height) override;
+    bool HasParent() const override { return false; }
+    TComponent* GetChildOwner() override { return nullptr; }
+
+    // Sent by the screen object when activation changes.
+    void Activate(bool on);
+
+protected:
+    void WndProc(TMessage& m) override;
+    void WMNCHitTest(TMessage& m) override;
+    void WMEraseBkgnd(TMessage& m) override;
+    virtual void WMNCPaint(TMessage& m);
+    void PaintWindow(TCanvas& canvas) override;
+    void Resize() override;
+    void Loaded() override;
+    TColor DefaultColor() const override { return clBtnFace; }
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+    virtual bool CloseQuery();
+
+private:
+    friend class TScreen;
+    void PlaceOnShow();
+    std::unique_ptr<TTopSurface> surface_;
+    TScreen* screen_;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = {biSystemMenu, biMinimize, biMaximize};
+    TPosition position_ = poDesigned;
+    TFormStyle formStyle_ = fsNormal;
+    bool keyPreview_ = false;
+    bool active_ = false;
+    bool placed_ = false;
+    int modalResult_ = 0;
+};
+
+// The screen object: the forms, bottom first, the active one, and input routing.
+class TScreen {
+public:
+    explicit TScreen(TVirtualScreen& screen);
+    ~TScreen();
+
+    TVirtualScreen& VirtualScreen() { return screen_; }
+    int Width() const { return screen_.Width(); }
+    int Height() const { return screen_.Height(); }
+    int PixelsPerInch() const { return 96; }
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor c) { cursor_ = c; }
+
+    // Forms, topmost first.
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TForm* Forms(int i) const;
+    TForm* ActiveForm() const { return active_; }
+    void SetActiveForm(TForm* form);
+    // The visible, enabled form under a screen point.
+    TForm* FormAt(TPoint p) const;
+
+    // One input event, as window messages to the forms.
+    void DispatchInput(const TInputEvent& e);
+    // Paints every form's invalidated areas and composes the screen.
+    void UpdateAll();
+
+    void AddForm(TForm* f);
+    void RemoveForm(TForm* f);
+
+private:
+    TVirtualScreen& screen_;
+    std::vector<TForm*> all_;
+    mutable std::vector<TForm*> forms_;
+    TForm* active_ = nullptr;
+    TCursor cursor_ = crDefault;
+    // A caption drag in progress.
+    TForm* dragForm_ = nullptr;
+    TPoint dragOffset_;
+    // The form that took the press keeps the mouse until the release.
+    TForm* mouseForm_ = nullptr;
+};
+
+// The screen object forms attach to; null until one is created (TScreen sets and clears it).
+TScreen* Screen();
+
+void RegisterFormClasses();
+
+}  // namespace qva
