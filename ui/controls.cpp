@@ -579,8 +579,19 @@ void TWinControl::PaintArea(const TRgn& area) {
     const TPoint origin = OriginInTopLevel();
     const TRect client = ClientRect().Offset(origin.X, origin.Y);
 
+    // The frame around the client area (a form's border and caption) paints first, on a canvas
+    // whose origin is the window's top-left corner.
+    const TRgn frame = mine - TRgn(client);
+    if (!frame.IsEmpty()) {
+        const TPoint co = ClientOrigin();
+        TCanvas canvas(surface);
+        canvas.SetWindowOrg({co.X - origin.X, co.Y - origin.Y});
+        canvas.SetSystemClip(frame);
+        Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&canvas));
+    }
+
     // Windowed children, top first: each gets what shows of it; the rest is this control's own.
-    TRgn own = mine;
+    TRgn own = mine & TRgn(client);
     std::vector<std::pair<TWinControl*, TRgn>> children;
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         auto* w = dynamic_cast<TWinControl*>(*it);
