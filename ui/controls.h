@@ -125,12 +125,7 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
-struct TMessage {
-    TMsgId Msg = 0;
-    WPARAM WParam = 0;
-    LPARAM LParam = 0;
-    LRESULT Result = 0;
-};
+// TMessage (core/classes.h) carries them: Msg, WParam, LParam, Result.
 
 // Mouse positions travel in LParam as two signed 16-bit halves (x low).
 inline LPARAM MakeLParam(int lo, int hi) {
@@ -194,7 +189,7 @@ class TControl : public TComponent {
     LRESULT Perform(TMsgId msg, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual void WndProc(TMessage& message);
     // What a control does with a message none of its handlers took.
-    virtual void DefaultHandler(TMessage& message) {}
+    void DefaultHandler(TMessage& message) override {}
 
     // Geometry (parent's client coordinates).
     int Left() const { return left_; }
