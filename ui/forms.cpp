@@ -283,15 +283,17 @@ void TScreen::RemoveForm(TForm* f) {
     if (mouseForm_ == f) mouseForm_ = nullptr;
 }
 
-TForm* TScreen::Forms(int i) const {
+const std::vector<TForm*>& TScreen::ZOrderedForms() const {
     // The z-order of the surfaces, topmost first.
     forms_.clear();
     const auto& z = screen_.ZOrder();
     for (auto it = z.rbegin(); it != z.rend(); ++it)
         for (TForm* f : all_)
             if (f->surface_.get() == *it) forms_.push_back(f);
-    return forms_.at(static_cast<size_t>(i));
+    return forms_;
 }
+
+TForm* TScreen::Forms(int i) const { return ZOrderedForms().at(static_cast<size_t>(i)); }
 
 void TScreen::SetActiveForm(TForm* form) {
     if (form == active_) return;

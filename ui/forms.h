@@ -130,7 +130,7 @@ public:
     void SetCursor(TCursor c) { cursor_ = c; }
 
     // Forms, topmost first.
-    int FormCount() const { return static_cast<int>(forms_.size()); }
+    int FormCount() const { return static_cast<int>(ZOrderedForms().size()); }
     TForm* Forms(int i) const;
     TForm* ActiveForm() const { return active_; }
     void SetActiveForm(TForm* form);
@@ -148,6 +148,9 @@ public:
 private:
     TVirtualScreen& screen_;
     std::vector<TForm*> all_;
+    // Rebuilt from the surfaces' z-order on every call: forms are few, and a cached list would go
+    // stale whenever a form is raised, shown or freed.
+    const std::vector<TForm*>& ZOrderedForms() const;
     mutable std::vector<TForm*> forms_;
     TForm* active_ = nullptr;
     TCursor cursor_ = crDefault;

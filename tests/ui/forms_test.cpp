@@ -105,6 +105,7 @@ TEST(Forms, CloseAsksCloseQueryAndOnCloseDecides) {
     a.Show();
     b.Show();
     EXPECT_EQ(d.screen.ActiveForm(), &b);
+    EXPECT_EQ(d.screen.FormCount(), 2);  // counted before anything asked for the list
     EXPECT_EQ(d.screen.Forms(0), &b);
     bool allow = false;
     b.OnCloseQuery = [&](TObject*, bool& can) { can = allow; };

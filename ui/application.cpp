@@ -1,0 +1,297 @@
+#include "ui/application.h"
+
+#include <algorithm>
+
+namespace qva {
+
+namespace {
+TApplication* theApp = nullptr;
+
+// The message box: a dialog with the text and its buttons, closed by a button press.
+class TMessageForm : public TForm {
+    QVA_CLASS(TMessageForm, TForm)
+    using TForm::TForm;
+};
+
+class TBoxButton : public TCustomControl {
+    QVA_CLASS(TBoxButton, TCustomControl)
+    using TCustomControl::TCustomControl;
+    int Result = mrOk;
+
+protected:
+    void Paint() override {
+        TCanvas& c = Canvas();
+        c.Brush.Color = clBtnFace;
+        c.Brush.Style = bsSolid;
+        c.FillRect(ClientRect());
+        c.Brush.Color = clBlack;
+        c.FrameRect(ClientRect());
+        c.Brush.Style = bsClear;
+        TRect r = ClientRect();
+        c.DrawText(Caption(), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
+    void Click() override {
+        TCustomControl::Click();
+        if (auto* f = dynamic_cast<TForm*>(Parent())) f->SetModalResult(Result);
+    }
+};
+
+class TTextLabel : public TGraphicControl {
+    QVA_CLASS(TTextLabel, TGraphicControl)
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override {
+        Canvas().Brush.Style = bsClear;
+        TRect r = ClientRect();
+        Canvas().DrawText(Caption(), r, DT_WORDBREAK);
+    }
+};
+}  // namespace
+
+QVA_DEFINE_CLASS(TMessageForm) {}
+QVA_DEFINE_CLASS(TBoxButton) {}
+QVA_DEFINE_CLASS(TTextLabel) {}
+QVA_DEFINE_CLASS(TApplication) {
+    c.Event("OnActivate", &TApplication::OnActivate).Event("OnDeactivate", &TApplication::OnDeactivate);
+}
+
+TApplication* Application() { return theApp; }
+
+TApplication::TApplication(ISystem& system, TScreen& screen) : TComponent(nullptr), system_(system), screen_(screen) {
+    if (theApp) throw EComponentError("The application object already exists");
+    theApp = this;
+}
+
+TApplication::~TApplication() {
+    DestroyComponents();
+    theApp = nullptr;
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    while (!terminated_) {
+        HandleMessage();
+        if (mainForm_ && !mainForm_->Visible()) terminated_ = true;
+    }
+}
+
+bool TApplication::ProcessOne() {
+    TInputEvent e;
+    if (system_.Input().PollEvent(e)) {
+        try {
+            if (e.Kind == TInputKind::FocusGained)
+                OnActivate(this);
+            else if (e.Kind == TInputKind::FocusLost)
+                OnDeactivate(this);
+            else if (e.Kind == TInputKind::CloseRequest) {
+                if (mainForm_) mainForm_->Close(); else Terminate();
+            } else
+                screen_.DispatchInput(e);
+        } catch (...) {
+            HandleException(this);
+        }
+        return true;
+    }
+    if (!posted_.empty()) {
+        TMsg m = posted_.front();
+        posted_.pop_front();
+        try {
+            DispatchMsg(m);
+        } catch (...) {
+            HandleException(this);
+        }
+        return true;
+    }
+    try {
+        if (system_.Clock().ServeDue() > 0) return true;
+    } catch (...) {
+        HandleException(this);
+        return true;
+    }
+    return false;
+}
+
+void TApplication::DispatchMsg(TMsg& m) {
+    bool handled = false;
+    OnMessage(m, handled);
+    if (handled) return;
+    if (m.Message == WM_QUIT) {
+        Terminate();
+        return;
+    }
+    if (TWinControl* w = TWinControl::FindControl(m.Hwnd)) w->Perform(m.Message, m.WParam, m.LParam);
+}
+
+void TApplication::ProcessMessages() {
+    while (!terminated_ && ProcessOne()) {
+    }
+    screen_.UpdateAll();
+}
+
+void TApplication::HandleMessage() {
+    if (ProcessOne()) {
+        screen_.UpdateAll();
+        return;
+    }
+    screen_.UpdateAll();
+    bool done = true;
+    try {
+        OnIdle(this, done);
+    } catch (...) {
+        HandleException(this);
+    }
+    if (!done) return;
+    if (system_.Wait() == TWaitResult::Idle) terminated_ = true;  // headless: nothing can happen any more
+}
+
+void TApplication::HandleException(TObject* sender) {
+    auto ex = std::current_exception();
+    if (!ex) return;
+    try {
+        std::rethrow_exception(ex);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        if (OnException) OnException(sender, e);
+        else ShowException(e);
+    } catch (...) {
+        ShowException(Exception("Unknown error"));
+    }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    const auto* qe = dynamic_cast<const Exception*>(&e);
+    std::string text = qe ? qe->Message : std::string(e.what());
+    if (!text.empty() && text.back() != '.') text += '.';
+    lastException_ = text;
+    MessageBox(text, "Error", MB_OK | MB_ICONERROR);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    TMessageForm box(nullptr);
+    box.SetBorderStyle(bsDialog);
+    box.SetCaption(caption);
+    box.SetPosition(poScreenCenter);
+    box.SetFormStyle(fsStayOnTop);
+    const int textWidth = std::clamp(static_cast<int>(text.size()) * 7, 160, std::max(160, screen_.Width() - 80));
+    box.SetClientWidth(textWidth + 24);
+    box.SetClientHeight(90);
+    auto* label = new TTextLabel(&box);
+    label->SetBounds(12, 12, textWidth, 40);
+    label->SetCaption(text);
+    label->SetParent(&box);
+    struct B { const char* text; int result; };
+    std::vector<B> buttons;
+    if ((flags & 0xF) == MB_OKCANCEL) buttons = {{"OK", mrOk}, {"Cancel", mrCancel}};
+    else if ((flags & 0xF) == MB_YESNO) buttons = {{"Yes", mrYes}, {"No", mrNo}};
+    else buttons = {{"OK", mrOk}};
+    const int bw = 75, gap = 8;
+    int x = (box.ClientWidth() - static_cast<int>(buttons.size()) * (bw + gap) + gap) / 2;
+    for (const B& b : buttons) {
+        auto* btn = new TBoxButton(&box);
+        btn->SetBounds(x, 58, bw, 23);
+        btn->SetCaption(b.text);
+        btn->Result = b.result;
+        btn->SetParent(&box);
+        x += bw + gap;
+    }
+    return ShowModal(box);
+}
+
+int TApplication::ShowModal(TForm& form) {
+    if (form.Visible() && !form.Enabled()) throw EComponentError("Cannot make a visible window modal");
+    // Every other form is disabled while the modal one runs, and enabled again after.
+    std::vector<TForm*> disabled;
+    for (int i = 0; i < screen_.FormCount(); ++i)
+        if (TForm* f = screen_.Forms(i); f != &form && f->Enabled()) disabled.push_back(f);
+    TComponentRef<TComponent> guard(&form);
+    for (TForm* f : disabled) f->SetEnabled(false);
+    form.SetModalResult(mrNone);
+    form.Show();
+    int result = mrCancel;
+    try {
+        while (guard.Get() && !terminated_) {
+            HandleMessage();
+            if (!guard.Get()) break;
+            if (form.ModalResult() != mrNone) {
+                result = form.ModalResult();
+                break;
+            }
+            if (!form.Visible()) break;
+        }
+    } catch (...) {
+        for (TForm* f : disabled) f->SetEnabled(true);
+        throw;
+    }
+    for (TForm* f : disabled) f->SetEnabled(true);
+    if (guard.Get()) {
+        form.Hide();
+        if (result == mrCancel && form.ModalResult() != mrNone) result = form.ModalResult();
+    }
+    return result;
+}
+
+bool TApplication::PostMessage(THandle hwnd, TMsgId msg, WPARAM w, LPARAM l) {
+    if (hwnd != 0 && !TWinControl::FindControl(hwnd)) return false;
+    posted_.push_back({hwnd, msg, w, l});
+    system_.PostWakeUp();
+    return true;
+}
+
+LRESULT TApplication::SendMessage(THandle hwnd, TMsgId msg, WPARAM w, LPARAM l) {
+    TWinControl* c = TWinControl::FindControl(hwnd);
+    return c ? c->Perform(msg, w, l) : 0;
+}
+
+// ---- TTimer ------------------------------------------------------------------------------------------
+
+QVA_DEFINE_CLASS(TTimer) {
+    c.Bool("Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(true)
+     .Int("Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000)
+     .Event("OnTimer", &TTimer::OnTimer);
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) { Restart(); }
+
+TTimer::~TTimer() {
+    if (id_ && theApp) theApp->System().Clock().CancelTimer(id_);
+}
+
+void TTimer::SetEnabled(bool v) {
+    if (v == enabled_) return;
+    enabled_ = v;
+    Restart();
+}
+
+void TTimer::SetInterval(int ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    Restart();
+}
+
+void TTimer::Loaded() {
+    TComponent::Loaded();
+    Restart();
+}
+
+void TTimer::Restart() {
+    if (!theApp) return;
+    IClock& clock = theApp->System().Clock();
+    if (id_) clock.CancelTimer(id_);
+    id_ = 0;
+    if (!enabled_ || interval_ <= 0 || HasState(csLoading)) return;
+    id_ = clock.StartPeriodic(interval_, [this] {
+        try {
+            OnTimer(this);
+        } catch (...) {
+            if (theApp) theApp->HandleException(this);
+        }
+    });
+}
+
+void RegisterApplicationClasses() {
+    RegisterFormClasses();
+    RegisterClass(TTimer::StaticClass());
+}
+
+}  // namespace qva

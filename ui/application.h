@@ -1,0 +1,116 @@
+// The application object: the message loop over the platform's input, timers and posted
+// messages, modal forms, exception reporting in a message box, and timers for components.
+//
+// The loop never spins: when nothing waits it calls OnIdle once and sleeps in ISystem::Wait
+// until input arrives, a timer falls due or a message is posted.
+#pragma once
+
+#include "platform/system.h"
+#include "ui/forms.h"
+
+#include <deque>
+#include <exception>
+#include <string>
+
+namespace qva {
+
+// Modal results.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7;
+
+struct TMsg {
+    THandle Hwnd = 0;
+    TMsgId Message = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+};
+
+using TIdleEvent = TEvent<TObject*, bool&>;
+using TMessageEvent = TEvent<TMsg&, bool&>;
+using TExceptionEvent = TEvent<TObject*, const std::exception&>;
+
+class TApplication : public TComponent {
+    QVA_CLASS(TApplication, TComponent)
+    // The application over a system and its screen object; Application() answers it until
+    // destroyed.
+    TApplication(ISystem& system, TScreen& screen);
+    ~TApplication() override;
+
+    ISystem& System() { return system_; }
+    void Initialize() {}
+    // Creates a form owned by the application; the first one becomes the main form.
+    template <class T>
+    T* CreateForm() {
+        T* f = new T(this);
+        if (!mainForm_) mainForm_ = f;
+        return f;
+    }
+    TForm* MainForm() const { return mainForm_; }
+    // Shows the main form and runs the loop until Terminate (or the main form is hidden).
+    void Run();
+    void Terminate() { terminated_ = true; system_.PostWakeUp(); }
+    bool Terminated() const { return terminated_; }
+    // Handles everything that waits, without sleeping.
+    void ProcessMessages();
+    // Handles what waits; when nothing did, runs OnIdle and sleeps until something arrives.
+    void HandleMessage();
+
+    // Reports the exception being handled (EAbort silently) and goes on.
+    void HandleException(TObject* sender);
+    void ShowException(const std::exception& e);
+    // A modal box with the text and buttons (MB_OK ...); answers the button's modal result.
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags = 0);
+
+    // Runs the form modally: other forms are disabled until its ModalResult is set.
+    int ShowModal(TForm& form);
+
+    // Posted messages go to the window's WndProc from the loop, in posting order.
+    bool PostMessage(THandle hwnd, TMsgId msg, WPARAM w = 0, LPARAM l = 0);
+    LRESULT SendMessage(THandle hwnd, TMsgId msg, WPARAM w = 0, LPARAM l = 0);
+    void PostQuitMessage() { PostMessage(0, WM_QUIT); }
+
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TIdleEvent OnIdle;
+    TMessageEvent OnMessage;
+    TExceptionEvent OnException;
+    // The text shown by the last exception box (for logs and tests).
+    const std::string& LastExceptionText() const { return lastException_; }
+
+private:
+    bool ProcessOne();
+    void DispatchMsg(TMsg& m);
+
+    ISystem& system_;
+    TScreen& screen_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    std::deque<TMsg> posted_;
+    std::string lastException_;
+};
+
+TApplication* Application();
+
+constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNO = 0x4, MB_ICONERROR = 0x10;
+
+// A timer firing OnTimer every Interval ms while Enabled, from the application's loop.
+class TTimer : public TComponent {
+    QVA_CLASS(TTimer, TComponent)
+    explicit TTimer(TComponent* owner = nullptr);
+    ~TTimer() override;
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    int Interval() const { return interval_; }
+    void SetInterval(int ms);
+    TNotifyEvent OnTimer;
+    void Loaded() override;
+
+private:
+    void Restart();
+    bool enabled_ = true;
+    int interval_ = 1000;
+    TTimerId id_ = 0;
+};
+
+void RegisterApplicationClasses();
+
+}  // namespace qva
