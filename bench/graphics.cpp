@@ -4,6 +4,7 @@
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/canvas.h"
 
+#include "bench/memcpy_ratio.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,37 +17,7 @@ using namespace qva;
 
 namespace {
 
-// Each iteration also copies a full framebuffer once (outside the timed body) so the ratio
-// compares the two under the same machine load.
-template <class F>
-void Timed(benchmark::State& state, F&& body) {
-    static std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
-    double bodyNs = 0, copyNs = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        body();
-        auto t1 = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        auto c0 = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        auto c1 = std::chrono::steady_clock::now();
-        state.ResumeTiming();
-        bodyNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        copyNs += std::chrono::duration<double, std::nano>(c1 - c0).count();
-    }
-    state.counters["per_memcpy"] = copyNs > 0 ? bodyNs / copyNs : 0;
-}
-
-void BM_FramebufferMemcpy(benchmark::State& state) {
-    std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
-    Timed(state, [&] {
-        std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(b.data());
-    });
-}
-BENCHMARK(BM_FramebufferMemcpy);
+using bench::TimedAgainstMemcpy;
 
 // 1,000 buttons' worth of rectangles, filled and framed, spread over the screen.
 void BM_FillAndFrame1000Rects(benchmark::State& state) {
@@ -54,7 +25,7 @@ void BM_FillAndFrame1000Rects(benchmark::State& state) {
     TCanvas c(&screen);
     std::vector<TRect> rects;
     for (int i = 0; i < 1000; ++i) rects.push_back(Bounds((i * 97) % 960, (i * 53) % 720, 24 + i % 40, 16 + i % 30));
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         for (const TRect& r : rects) {
             c.Brush.Color = clBtnFace;
             c.FillRect(r);
@@ -73,7 +44,7 @@ void BM_FillAndFrame1000RectsClipped(benchmark::State& state) {
     c.ExcludeClipRect({300, 200, 700, 500});
     std::vector<TRect> rects;
     for (int i = 0; i < 1000; ++i) rects.push_back(Bounds((i * 97) % 960, (i * 53) % 720, 24 + i % 40, 16 + i % 30));
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         for (const TRect& r : rects) {
             c.Brush.Color = clBtnFace;
             c.FillRect(r);
@@ -93,7 +64,7 @@ void BM_Draw10000CachedGlyphs(benchmark::State& state) {
     c.Font.SetColor(clBlack);
     const std::string line = "The quick brown fox jumps over the lazy ";
     c.TextOut(0, 0, line);  // fill the glyph cache
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         for (int i = 0; i < 250; ++i) c.TextOut((i % 4) * 250, (i * 3) % 760, line);
         benchmark::DoNotOptimize(screen.Data());
     });
@@ -117,7 +88,7 @@ void BM_TransparentCopy640x480(benchmark::State& state) {
     skin.LoadFromBytes(bmp.data(), bmp.size());
     TSurface screen(1024, 768, 0x808080);
     TCanvas c(&screen);
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         c.TransparentCopy({100, 100, 740, 580}, skin.Surface(), {0, 0, 640, 480}, clLime);
         benchmark::DoNotOptimize(screen.Data());
     });

@@ -4,6 +4,7 @@
 #include "platform/headless.h"
 #include "ui/screen/virtual_screen.h"
 
+#include "bench/memcpy_ratio.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,35 +16,7 @@ using namespace qva;
 
 namespace {
 
-template <class F>
-void Timed(benchmark::State& state, F&& body) {
-    static std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
-    double bodyNs = 0, copyNs = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        body();
-        auto t1 = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        auto c0 = std::chrono::steady_clock::now();
-        std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        auto c1 = std::chrono::steady_clock::now();
-        state.ResumeTiming();
-        bodyNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        copyNs += std::chrono::duration<double, std::nano>(c1 - c0).count();
-    }
-    state.counters["per_memcpy"] = copyNs > 0 ? bodyNs / copyNs : 0;
-}
-
-void BM_FramebufferMemcpy(benchmark::State& state) {
-    std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
-    Timed(state, [&] {
-        std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(b.data());
-    });
-}
-BENCHMARK(BM_FramebufferMemcpy);
+using bench::TimedAgainstMemcpy;
 
 // One full-screen window repainted: compose the whole screen and present it to the headless
 // display (which copies it into its own framebuffer, as an upload to the desktop would).
@@ -53,7 +26,7 @@ void BM_ComposeAndPresentFullScreen(benchmark::State& state) {
     TTopSurface main(screen, Bounds(0, 0, 1024, 768));
     main.SetVisible(true);
     screen.Update();
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         main.InvalidateAll();
         screen.Update();
     });
@@ -75,7 +48,7 @@ void BM_ComposeAndPresentStackedWindows(benchmark::State& state) {
     windows[3]->SetStayOnTop(true);
     screen.Update();
     uint32_t color = 0;
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         screen.SetDesktopColor(++color);
         screen.Update();
     });
@@ -89,7 +62,7 @@ void BM_ComposeAndPresentButton(benchmark::State& state) {
     TTopSurface main(screen, Bounds(0, 0, 1024, 768));
     main.SetVisible(true);
     screen.Update();
-    Timed(state, [&] {
+    TimedAgainstMemcpy(state, [&] {
         main.Invalidate(Bounds(400, 300, 100, 30));
         screen.Update();
     });

@@ -22,6 +22,15 @@ int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t pos, int64_t size
     return target;
 }
 
+// Read from a block of bytes at pos, as far as it goes.
+int64_t ReadAt(const void* data, int64_t size, int64_t& pos, void* buffer, int64_t count) {
+    if (count <= 0 || pos >= size) return 0;
+    const int64_t n = std::min(count, size - pos);
+    std::memcpy(buffer, static_cast<const uint8_t*>(data) + pos, static_cast<size_t>(n));
+    pos += n;
+    return n;
+}
+
 }  // namespace
 
 int64_t TStream::GetSize() {
@@ -74,12 +83,7 @@ std::string TStream::ReadToEnd() {
 // --- TMemoryStream
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
-    const int64_t size = GetSize();
-    if (count <= 0 || pos_ >= size) return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return ReadAt(data_.data(), GetSize(), pos_, buffer, count);
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
@@ -125,12 +129,7 @@ void TMemoryStream::SaveToStream(TStream& dest) {
 // --- TStringStream
 
 int64_t TStringStream::Read(void* buffer, int64_t count) {
-    const int64_t size = GetSize();
-    if (count <= 0 || pos_ >= size) return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return ReadAt(data_.data(), GetSize(), pos_, buffer, count);
 }
 
 int64_t TStringStream::Write(const void* buffer, int64_t count) {
@@ -162,12 +161,7 @@ std::string TStringStream::ReadString(int64_t count) {
 // --- TBytesStream
 
 int64_t TBytesStream::Read(void* buffer, int64_t count) {
-    const int64_t size = GetSize();
-    if (count <= 0 || pos_ >= size) return 0;
-    const int64_t n = std::min(count, size - pos_);
-    std::memcpy(buffer, data_ + pos_, static_cast<size_t>(n));
-    pos_ += n;
-    return n;
+    return ReadAt(data_, GetSize(), pos_, buffer, count);
 }
 
 int64_t TBytesStream::Write(const void*, int64_t) { throw EStreamError("Stream is read-only"); }
