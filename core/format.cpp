@@ -118,8 +118,8 @@ std::string FormatList(std::string_view format, std::initializer_list<FormatArg>
             if (arg.kind() != FormatArg::Kind::Float) BadFormat(format);
             char buf[512];
             const int prec = precision < 0 ? (type == 'g' ? 15 : 2) : (precision > 60 ? 60 : precision);
-            const char spec[] = {'%', '.', '*', type == 'n' ? 'f' : type, 0};
-            std::snprintf(buf, sizeof buf, spec, prec, arg.asFloat());
+            const char conversion[] = {'%', '.', '*', type == 'n' ? 'f' : type, 0};
+            std::snprintf(buf, sizeof buf, conversion, prec, arg.asFloat());
             body = buf;
             break;
         }

@@ -17,7 +17,7 @@ using namespace qva;
 namespace {
 
 // A small BMP writer for fixtures: pixels are given top-down as palette indices or 0x00RRGGBB.
-struct BmpSpec {
+struct BmpLayout {
     int Width = 0;
     int Height = 0;
     int BitCount = 24;
@@ -34,7 +34,7 @@ void Put(std::string& s, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string WriteBmp(const BmpSpec& b) {
+std::string WriteBmp(const BmpLayout& b) {
     std::string bits;
     if (b.Compression == 1 || b.Compression == 2) {
         bits = b.RleData;
@@ -142,8 +142,8 @@ Picture MakePicture(int colours) {
     return p;
 }
 
-BmpSpec Twin24(const Picture& p) {
-    BmpSpec s;
+BmpLayout Twin24(const Picture& p) {
+    BmpLayout s;
     s.Width = p.Width, s.Height = p.Height, s.BitCount = 24, s.Pixels = p.Colours;
     return s;
 }
@@ -154,10 +154,10 @@ TEST(BmpReader, EveryVariantMatchesItsTwentyFourBitTwin) {
     struct Case {
         const char* Name;
         int Colours;
-        std::function<void(BmpSpec&, const Picture&)> Make;
+        std::function<void(BmpLayout&, const Picture&)> Make;
     };
     auto paletted = [](int bits) {
-        return [bits](BmpSpec& s, const Picture& p) {
+        return [bits](BmpLayout& s, const Picture& p) {
             s.BitCount = bits;
             s.Pixels = p.Indices;
             s.Palette.assign(kColours.begin(), kColours.begin() + (bits == 1 ? 2 : 16));
@@ -167,21 +167,21 @@ TEST(BmpReader, EveryVariantMatchesItsTwentyFourBitTwin) {
         {"1 bit", 2, paletted(1)},
         {"4 bits", 16, paletted(4)},
         {"8 bits", 16, paletted(8)},
-        {"8 bits top-down", 16, [&](BmpSpec& s, const Picture& p) { paletted(8)(s, p); s.TopDown = true; }},
-        {"8 bits OS/2 header", 16, [&](BmpSpec& s, const Picture& p) { paletted(8)(s, p); s.Core = true; }},
-        {"24 bits OS/2 header", 16, [](BmpSpec& s, const Picture& p) { s.Pixels = p.Colours; s.Core = true; }},
-        {"24 bits top-down", 16, [](BmpSpec& s, const Picture& p) { s.Pixels = p.Colours; s.TopDown = true; }},
-        {"16 bits 5-5-5", 16, [](BmpSpec& s, const Picture& p) { s.BitCount = 16; s.Pixels = p.Colours; }},
-        {"16 bits 5-6-5 bit fields", 16, [](BmpSpec& s, const Picture& p) {
+        {"8 bits top-down", 16, [&](BmpLayout& s, const Picture& p) { paletted(8)(s, p); s.TopDown = true; }},
+        {"8 bits OS/2 header", 16, [&](BmpLayout& s, const Picture& p) { paletted(8)(s, p); s.Core = true; }},
+        {"24 bits OS/2 header", 16, [](BmpLayout& s, const Picture& p) { s.Pixels = p.Colours; s.Core = true; }},
+        {"24 bits top-down", 16, [](BmpLayout& s, const Picture& p) { s.Pixels = p.Colours; s.TopDown = true; }},
+        {"16 bits 5-5-5", 16, [](BmpLayout& s, const Picture& p) { s.BitCount = 16; s.Pixels = p.Colours; }},
+        {"16 bits 5-6-5 bit fields", 16, [](BmpLayout& s, const Picture& p) {
              s.BitCount = 16, s.Compression = 3, s.Pixels = p.Colours;
              s.Masks[0] = 0xF800, s.Masks[1] = 0x07E0, s.Masks[2] = 0x001F;
          }},
-        {"32 bits", 16, [](BmpSpec& s, const Picture& p) { s.BitCount = 32; s.Pixels = p.Colours; }},
-        {"32 bits bit fields", 16, [](BmpSpec& s, const Picture& p) {
+        {"32 bits", 16, [](BmpLayout& s, const Picture& p) { s.BitCount = 32; s.Pixels = p.Colours; }},
+        {"32 bits bit fields", 16, [](BmpLayout& s, const Picture& p) {
              s.BitCount = 32, s.Compression = 3, s.Pixels = p.Colours;
              s.Masks[0] = 0x0000FF00, s.Masks[1] = 0x00FF0000, s.Masks[2] = 0xFF000000;
          }},
-        {"RLE8 encoded runs and absolute runs", 16, [](BmpSpec& s, const Picture& p) {
+        {"RLE8 encoded runs and absolute runs", 16, [](BmpLayout& s, const Picture& p) {
              s.BitCount = 8, s.Compression = 1;
              s.Palette.assign(kColours.begin(), kColours.end());
              for (int row = p.Height - 1; row >= 0; --row) {
@@ -195,7 +195,7 @@ TEST(BmpReader, EveryVariantMatchesItsTwentyFourBitTwin) {
              }
              s.RleData += std::string{'\0', '\1'};
          }},
-        {"RLE4 absolute runs", 16, [](BmpSpec& s, const Picture& p) {
+        {"RLE4 absolute runs", 16, [](BmpLayout& s, const Picture& p) {
              s.BitCount = 4, s.Compression = 2;
              s.Palette.assign(kColours.begin(), kColours.end());
              for (int row = p.Height - 1; row >= 0; --row) {
@@ -214,15 +214,15 @@ TEST(BmpReader, EveryVariantMatchesItsTwentyFourBitTwin) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Picture p = MakePicture(c.Colours);
-        BmpSpec spec;
-        spec.Width = p.Width, spec.Height = p.Height;
-        c.Make(spec, p);
-        TBitmap variant = Load(WriteBmp(spec));
+        BmpLayout layout;
+        layout.Width = p.Width, layout.Height = p.Height;
+        c.Make(layout, p);
+        TBitmap variant = Load(WriteBmp(layout));
         TBitmap twin = Load(WriteBmp(Twin24(p)));
         ASSERT_EQ(variant.Width(), 13);
         ASSERT_EQ(variant.Height(), 7);
         EXPECT_EQ(PixelsOf(variant), PixelsOf(twin));
-        if (spec.BitCount <= 8) {
+        if (layout.BitCount <= 8) {
             ASSERT_TRUE(variant.Palette());
             ASSERT_TRUE(variant.Indices());
             std::vector<uint8_t> expected(p.Indices.begin(), p.Indices.end());
@@ -234,7 +234,7 @@ TEST(BmpReader, EveryVariantMatchesItsTwentyFourBitTwin) {
 }
 
 TEST(BmpReader, Rle8DeltasSkipPixelsAndEndOfBitmapStopsEarly) {
-    BmpSpec s;
+    BmpLayout s;
     s.Width = 6, s.Height = 3, s.BitCount = 8, s.Compression = 1;
     s.Palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
     // Bottom row: 2 x colour 1, delta (+2 right, +1 up), 1 x colour 2, end of line, 3 x colour 3, end.
@@ -264,7 +264,7 @@ TEST(BmpReader, RefusesDamagedAndHostileHeaders) {
     StoreU32(reinterpret_cast<uint8_t*>(huge.data()) + 22, 100000);  // height
     refuses(huge, "100000 x 100000 claimed");
     std::string wideRle = WriteBmp([] {
-        BmpSpec s;
+        BmpLayout s;
         s.Width = 16384, s.Height = 16384, s.BitCount = 8, s.Compression = 1, s.Palette = {0};
         s.RleData = std::string("\x00\x01", 2);
         return s;
@@ -288,10 +288,10 @@ TEST(BmpReader, RefusesDamagedAndHostileHeaders) {
 
 TEST(BmpWriter, EightAndTwentyFourBitFilesReadBackUnchanged) {
     Picture p = MakePicture(16);
-    BmpSpec spec;
-    spec.Width = p.Width, spec.Height = p.Height, spec.BitCount = 8, spec.Pixels = p.Indices;
-    spec.Palette.assign(kColours.begin(), kColours.end());
-    TBitmap original = Load(WriteBmp(spec));
+    BmpLayout layout;
+    layout.Width = p.Width, layout.Height = p.Height, layout.BitCount = 8, layout.Pixels = p.Indices;
+    layout.Palette.assign(kColours.begin(), kColours.end());
+    TBitmap original = Load(WriteBmp(layout));
 
     TMemoryStream eight;
     original.SaveToStream(eight);
