@@ -19,10 +19,12 @@ namespace {
 
 using bench::TimedAgainstMemcpy;
 
-// 1,000 buttons' worth of rectangles, filled and framed, spread over the screen.
-void BM_FillAndFrame1000Rects(benchmark::State& state) {
+// 1,000 buttons' worth of rectangles, filled and framed, spread over the screen; with `hole`
+// under a clip region that excludes it, as a panel paints around an opaque child.
+void FillAndFrame1000Rects(benchmark::State& state, const TRect* hole) {
     TSurface screen(1024, 768);
     TCanvas c(&screen);
+    if (hole) c.ExcludeClipRect(*hole);
     std::vector<TRect> rects;
     for (int i = 0; i < 1000; ++i) rects.push_back(Bounds((i * 97) % 960, (i * 53) % 720, 24 + i % 40, 16 + i % 30));
     TimedAgainstMemcpy(state, [&] {
@@ -35,24 +37,13 @@ void BM_FillAndFrame1000Rects(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.Data());
     });
 }
+
+void BM_FillAndFrame1000Rects(benchmark::State& state) { FillAndFrame1000Rects(state, nullptr); }
 BENCHMARK(BM_FillAndFrame1000Rects);
 
-// The same under a clip region with a hole, as a panel paints around an opaque child.
 void BM_FillAndFrame1000RectsClipped(benchmark::State& state) {
-    TSurface screen(1024, 768);
-    TCanvas c(&screen);
-    c.ExcludeClipRect({300, 200, 700, 500});
-    std::vector<TRect> rects;
-    for (int i = 0; i < 1000; ++i) rects.push_back(Bounds((i * 97) % 960, (i * 53) % 720, 24 + i % 40, 16 + i % 30));
-    TimedAgainstMemcpy(state, [&] {
-        for (const TRect& r : rects) {
-            c.Brush.Color = clBtnFace;
-            c.FillRect(r);
-            c.Brush.Color = clBlack;
-            c.FrameRect(r);
-        }
-        benchmark::DoNotOptimize(screen.Data());
-    });
+    const TRect hole{300, 200, 700, 500};
+    FillAndFrame1000Rects(state, &hole);
 }
 BENCHMARK(BM_FillAndFrame1000RectsClipped);
 

@@ -18,19 +18,22 @@ namespace {
 
 using bench::TimedAgainstMemcpy;
 
-// One full-screen window repainted: compose the whole screen and present it to the headless
+// An area of a full-screen main window repainted: composed and presented to the headless
 // display (which copies it into its own framebuffer, as an upload to the desktop would).
-void BM_ComposeAndPresentFullScreen(benchmark::State& state) {
+void RepaintMainWindowArea(benchmark::State& state, TRect area) {
     THeadlessSystem sys(1024, 768);
     TVirtualScreen screen(sys.Display());
     TTopSurface main(screen, Bounds(0, 0, 1024, 768));
     main.SetVisible(true);
     screen.Update();
     TimedAgainstMemcpy(state, [&] {
-        main.InvalidateAll();
+        main.Invalidate(area);
         screen.Update();
     });
 }
+
+// The whole window.
+void BM_ComposeAndPresentFullScreen(benchmark::State& state) { RepaintMainWindowArea(state, Bounds(0, 0, 1024, 768)); }
 BENCHMARK(BM_ComposeAndPresentFullScreen);
 
 // The presentation's typical stack: a full-screen main window, a navigation panel, a dialog on
@@ -55,18 +58,8 @@ void BM_ComposeAndPresentStackedWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeAndPresentStackedWindows);
 
-// A button repainted: a 100 x 30 area of the main window.
-void BM_ComposeAndPresentButton(benchmark::State& state) {
-    THeadlessSystem sys(1024, 768);
-    TVirtualScreen screen(sys.Display());
-    TTopSurface main(screen, Bounds(0, 0, 1024, 768));
-    main.SetVisible(true);
-    screen.Update();
-    TimedAgainstMemcpy(state, [&] {
-        main.Invalidate(Bounds(400, 300, 100, 30));
-        screen.Update();
-    });
-}
+// A button: a 100 x 30 area.
+void BM_ComposeAndPresentButton(benchmark::State& state) { RepaintMainWindowArea(state, Bounds(400, 300, 100, 30)); }
 BENCHMARK(BM_ComposeAndPresentButton);
 
 }  // namespace

@@ -193,6 +193,13 @@ struct TDrives::Impl {
         return f;
     }
 
+    // The cached folder holding the last component of the full path (whose components are comps),
+    // or null; the caller holds the mutex.
+    Folder* CachedParent(const std::string& full, std::string_view asGiven, const std::vector<std::string_view>& comps,
+                         std::string& host) {
+        return CachedFolder(MountOf(full[0], asGiven), comps, comps.size() - 1, host);
+    }
+
     // As CachedFolder, but reads the folders on the way and makes their nodes; for a path Resolve
     // has just checked.
     Folder* WalkFolder(MountPoint& m, const std::vector<std::string_view>& comps, size_t count, std::string& host) {
@@ -452,9 +459,8 @@ TResolvedPath TDrives::ResolveChecked(std::string_view path) {
     const std::vector<std::string_view> comps = Components(r.path);
     if (!comps.empty()) {
         std::lock_guard lock(impl_->mutex);
-        MountPoint& m = impl_->MountOf(r.path[0], path);
         std::string host;
-        if (Folder* f = impl_->CachedFolder(m, comps, comps.size() - 1, host)) f->loaded = false;
+        if (Folder* f = impl_->CachedParent(r.path, path, comps, host)) f->loaded = false;
     }
     return Resolve(path);
 }
@@ -464,9 +470,8 @@ void TDrives::NoteCreated(std::string_view path, bool isDir) {
     const std::vector<std::string_view> comps = Components(full);
     if (comps.empty()) return;
     std::lock_guard lock(impl_->mutex);
-    MountPoint& m = impl_->MountOf(full[0], path);
     std::string host;
-    Folder* f = impl_->CachedFolder(m, comps, comps.size() - 1, host);
+    Folder* f = impl_->CachedParent(full, path, comps, host);
     if (!f || !f->loaded) return;
     if (Entry* e = Impl::Find(*f, comps.back())) {
         if (e->isDir != isDir) f->loaded = false;
@@ -484,9 +489,8 @@ void TDrives::NoteRemoved(std::string_view path) {
     const std::vector<std::string_view> comps = Components(full);
     if (comps.empty()) return;
     std::lock_guard lock(impl_->mutex);
-    MountPoint& m = impl_->MountOf(full[0], path);
     std::string host;
-    Folder* f = impl_->CachedFolder(m, comps, comps.size() - 1, host);
+    Folder* f = impl_->CachedParent(full, path, comps, host);
     if (!f || !f->loaded) return;
     if (!f->clashes.empty()) {
         f->loaded = false;  // which of the look-alike names went is for the host to say
