@@ -1,3 +1,5 @@
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,17 +39,13 @@ std::string Read(const fs::path& p) {
 
 class QvatoolConvert : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("qva_convert_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string P(const char* name) const { return (dir_ / name).string(); }
     void Write(const char* name, const std::string& data) const {
         std::ofstream f(dir_ / name, std::ios::binary);
         f << data;
     }
-    fs::path dir_;
+    qva::test::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(QvatoolConvert, RoundTripWithAndWithoutResourceHeader) {

@@ -1,5 +1,7 @@
 // qvatool dump through its command line: object text, binary and resource-framed files read
 // through the class registry, and a one-line failure for an unknown class.
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,11 +32,6 @@ std::string Slurp(const fs::path& p) {
 
 class QvatoolDump : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("qvatool_dump_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path Write(const std::string& name, const std::string& bytes) {
         const fs::path p = dir_ / name;
@@ -49,7 +46,8 @@ protected:
         return {WEXITSTATUS(status), Slurp(out), Slurp(err)};
     }
 
-    fs::path dir_;
+    qva::test::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 const char* kScanDir = "object S: TScanDir\r\n  Extensions = 'avi'\r\n  FileToResult = False\r\nend\r\n";

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 #include "platform/user_settings.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("qva_proc_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string File(const std::string& name, const std::string& content, bool executable) const {
-        const fs::path p = path_ / name;
-        std::ofstream(p, std::ios::binary) << content;
-        ::chmod(p.c_str(), executable ? 0755 : 0644);
-        return p.string();
-    }
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+using test::TempDir;
 
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
+// Writes a file into dir, with or without the execute bit; answers its host path.
+std::string File(const TempDir& dir, const std::string& name, const std::string& content, bool executable) {
+    dir.WriteFile(name, content);
+    const std::string path = dir / name;
+    ::chmod(path.c_str(), executable ? 0755 : 0644);
+    return path;
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,7 +66,7 @@ TEST(CommandLine, JoinRoundTrips) {
 
 TEST(Process, ExitCodeAndArguments) {
     TempDir dir;
-    const std::string out = dir.Path("out.txt");
+    const std::string out = (dir / "out.txt");
     std::string error;
     auto p = Process::Start("/bin/sh", {"-c", "printf '%s|' \"$@\" > \"$0\"; exit 3", out, "a b", "c"}, error);
     ASSERT_TRUE(p) << error;
@@ -119,17 +110,17 @@ TEST(Process, WorkingDirectory) {
     TempDir dir;
     std::string error;
     ProcessStartOptions opt;
-    opt.workingDirectory = dir.Path("");
+    opt.workingDirectory = dir.str();
     auto p = Process::Start("/bin/sh", {"-c", "pwd > here.txt"}, error, opt);
     ASSERT_TRUE(p) << error;
     p->Wait(-1);
-    EXPECT_FALSE(ReadAll(dir.Path("here.txt")).empty());
+    EXPECT_FALSE(ReadAll((dir / "here.txt")).empty());
 }
 
 TEST(Process, ScriptWithoutExecuteBitRunsThroughItsInterpreter) {
     TempDir dir;
-    const std::string out = dir.Path("out.txt");
-    const std::string script = dir.File("run.sh", "#!/bin/sh\necho \"$1\" > \"$2\"\nexit 5\n", false);
+    const std::string out = (dir / "out.txt");
+    const std::string script = File(dir, "run.sh", "#!/bin/sh\necho \"$1\" > \"$2\"\nexit 5\n", false);
     EXPECT_EQ(ClassifyProgram(script), ProgramKind::Native);
     std::string error;
     auto p = Process::Start(script, {"hello", out}, error);
@@ -142,9 +133,9 @@ TEST(Process, ScriptWithoutExecuteBitRunsThroughItsInterpreter) {
 TEST(Process, FailuresNameTheFile) {
     TempDir dir;
     std::string error;
-    EXPECT_FALSE(Process::Start(dir.Path("missing.exe"), {}, error));
+    EXPECT_FALSE(Process::Start((dir / "missing.exe"), {}, error));
     EXPECT_NE(error.find("missing.exe"), std::string::npos) << error;
-    const std::string data = dir.File("data.txt", "just text", false);
+    const std::string data = File(dir, "data.txt", "just text", false);
     EXPECT_FALSE(Process::Start(data, {}, error));
     EXPECT_NE(error.find("data.txt"), std::string::npos) << error;
     EXPECT_FALSE(Process::Start("qva-no-such-program-anywhere", {}, error));
@@ -153,9 +144,9 @@ TEST(Process, FailuresNameTheFile) {
 
 TEST(Process, WindowsProgramNeedsTheConfiguredRunner) {
     TempDir dir;
-    const std::string exe = dir.File("SETUP.EXE", std::string("MZ\x90\0\3\0\0\0", 8), false);
+    const std::string exe = File(dir, "SETUP.EXE", std::string("MZ\x90\0\3\0\0\0", 8), false);
     EXPECT_EQ(ClassifyProgram(exe), ProgramKind::Windows);
-    const std::string settings = dir.Path("settings.ini");
+    const std::string settings = (dir / "settings.ini");
     SetUserSettingsPath(settings);
 
     std::string error;
@@ -163,8 +154,8 @@ TEST(Process, WindowsProgramNeedsTheConfiguredRunner) {
     EXPECT_NE(error.find("SETUP.EXE"), std::string::npos) << error;
     EXPECT_NE(error.find("WindowsRunner"), std::string::npos) << error;
 
-    const std::string out = dir.Path("runner.txt");
-    const std::string runner = dir.File("my runner", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$QVA_RUNNER_OUT\"\n", true);
+    const std::string out = (dir / "runner.txt");
+    const std::string runner = File(dir, "my runner", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$QVA_RUNNER_OUT\"\n", true);
     std::ofstream(settings) << "[Display]\nscreen=800x600\n[programs]\n  windowsrunner = \"" << runner << "\" --quiet\n";
     ::setenv("QVA_RUNNER_OUT", out.c_str(), 1);
     auto p = Process::Start(exe, {"/s", "two words"}, error);
