@@ -107,7 +107,9 @@ TEST_F(SdlBackendTest, KeysBecomeVirtualKeysWithShiftStateAndControlCharacters) 
         EXPECT_EQ(events[0].Kind, TInputKind::KeyDown);
         EXPECT_EQ(events[0].Key, c.Key) << c.Sym;
         EXPECT_EQ(events[0].Shift, c.Shift) << c.Sym;
-        if (c.Char) EXPECT_EQ(events[1].Char, c.Char) << c.Sym;
+        if (c.Char) {
+            EXPECT_EQ(events[1].Char, c.Char) << c.Sym;
+        }
         EXPECT_EQ(events.back().Kind, TInputKind::KeyUp);
     }
 }
