@@ -83,16 +83,66 @@ constexpr TMsgId WM_PALETTECHANGED = 0x0311;
 constexpr TMsgId WM_USER = 0x0400;
 constexpr TMsgId WM_APP = 0x8000;
 
-// The framework's own notifications, above WM_APP's range start.
+// The framework's own notifications, numbered from 0xB000 in the order the form framework has always
+// used (activation 0xB000, deactivation 0xB001, application key-down 0xB016, application system
+// command 0xB017 are seen by message hooks that filter on them).
 constexpr TMsgId CM_BASE = 0xB000;
-constexpr TMsgId CM_ENABLEDCHANGED = CM_BASE + 3;
-constexpr TMsgId CM_COLORCHANGED = CM_BASE + 5;
-constexpr TMsgId CM_FONTCHANGED = CM_BASE + 6;
-constexpr TMsgId CM_VISIBLECHANGED = CM_BASE + 10;
+constexpr TMsgId CM_ACTIVATE = CM_BASE + 0;
+constexpr TMsgId CM_DEACTIVATE = CM_BASE + 1;
+constexpr TMsgId CM_GOTFOCUS = CM_BASE + 2;
+constexpr TMsgId CM_LOSTFOCUS = CM_BASE + 3;
+constexpr TMsgId CM_CANCELMODE = CM_BASE + 4;
+constexpr TMsgId CM_DIALOGKEY = CM_BASE + 5;
+constexpr TMsgId CM_DIALOGCHAR = CM_BASE + 6;
+constexpr TMsgId CM_FOCUSCHANGED = CM_BASE + 7;
+constexpr TMsgId CM_PARENTFONTCHANGED = CM_BASE + 8;
+constexpr TMsgId CM_PARENTCOLORCHANGED = CM_BASE + 9;
+constexpr TMsgId CM_HITTEST = CM_BASE + 10;
+constexpr TMsgId CM_VISIBLECHANGED = CM_BASE + 11;
+constexpr TMsgId CM_ENABLEDCHANGED = CM_BASE + 12;
+constexpr TMsgId CM_COLORCHANGED = CM_BASE + 13;
+constexpr TMsgId CM_FONTCHANGED = CM_BASE + 14;
+constexpr TMsgId CM_CURSORCHANGED = CM_BASE + 15;
+constexpr TMsgId CM_CTL3DCHANGED = CM_BASE + 16;
+constexpr TMsgId CM_PARENTCTL3DCHANGED = CM_BASE + 17;
 constexpr TMsgId CM_TEXTCHANGED = CM_BASE + 18;
 constexpr TMsgId CM_MOUSEENTER = CM_BASE + 19;
 constexpr TMsgId CM_MOUSELEAVE = CM_BASE + 20;
-constexpr TMsgId CM_PARENTCOLORCHANGED = CM_BASE + 9;
+constexpr TMsgId CM_MENUCHANGED = CM_BASE + 21;
+constexpr TMsgId CM_APPKEYDOWN = CM_BASE + 22;
+constexpr TMsgId CM_APPSYSCOMMAND = CM_BASE + 23;
+constexpr TMsgId CM_BUTTONPRESSED = CM_BASE + 24;
+constexpr TMsgId CM_SHOWINGCHANGED = CM_BASE + 25;
+constexpr TMsgId CM_ENTER = CM_BASE + 26;
+constexpr TMsgId CM_EXIT = CM_BASE + 27;
+constexpr TMsgId CM_DESIGNHITTEST = CM_BASE + 28;
+constexpr TMsgId CM_ICONCHANGED = CM_BASE + 29;
+constexpr TMsgId CM_WANTSPECIALKEY = CM_BASE + 30;
+constexpr TMsgId CM_INVOKEHELP = CM_BASE + 31;
+constexpr TMsgId CM_WINDOWHOOK = CM_BASE + 32;
+constexpr TMsgId CM_RELEASE = CM_BASE + 33;
+constexpr TMsgId CM_SHOWHINTCHANGED = CM_BASE + 34;
+constexpr TMsgId CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
+constexpr TMsgId CM_SYSCOLORCHANGE = CM_BASE + 36;
+constexpr TMsgId CM_WININICHANGE = CM_BASE + 37;
+constexpr TMsgId CM_FONTCHANGE = CM_BASE + 38;
+constexpr TMsgId CM_TIMECHANGE = CM_BASE + 39;
+constexpr TMsgId CM_TABSTOPCHANGED = CM_BASE + 40;
+constexpr TMsgId CM_UIACTIVATE = CM_BASE + 41;
+constexpr TMsgId CM_UIDEACTIVATE = CM_BASE + 42;
+constexpr TMsgId CM_DOCWINDOWACTIVATE = CM_BASE + 43;
+constexpr TMsgId CM_CONTROLLISTCHANGE = CM_BASE + 44;
+constexpr TMsgId CM_GETDATALINK = CM_BASE + 45;
+constexpr TMsgId CM_CHILDKEY = CM_BASE + 46;
+constexpr TMsgId CM_DRAG = CM_BASE + 47;
+constexpr TMsgId CM_HINTSHOW = CM_BASE + 48;
+constexpr TMsgId CM_DIALOGHANDLE = CM_BASE + 49;
+constexpr TMsgId CM_ISTOOLCONTROL = CM_BASE + 50;
+constexpr TMsgId CM_RECREATEWND = CM_BASE + 51;
+constexpr TMsgId CM_INVALIDATE = CM_BASE + 52;
+constexpr TMsgId CM_SYSFONTCHANGED = CM_BASE + 53;
+constexpr TMsgId CM_CONTROLCHANGE = CM_BASE + 54;
+constexpr TMsgId CM_CHANGED = CM_BASE + 55;
 
 // WM_NCHITTEST answers.
 constexpr int HTERROR = -2;
