@@ -18,6 +18,8 @@ namespace qva {
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 QVA_DECLARE_ENUM_INFO(TFormBorderStyle);
+// A control's border (edits, list boxes, panels, grids): the first two values of a form's.
+using TBorderStyle = TFormBorderStyle;
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 QVA_DECLARE_ENUM_INFO(TBorderIcon);
 using TBorderIcons = TSet<TBorderIcon>;
