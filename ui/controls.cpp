@@ -10,6 +10,7 @@
 namespace qva {
 
 QVA_DEFINE_ENUM_INFO(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
+QVA_DEFINE_ENUM_INFO(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
 
 namespace {
 
@@ -700,7 +701,9 @@ void TWinControl::WMKey(TMessage& m) {
             return;
         }
         case WM_CHAR: {
-            char ch = static_cast<char>(m.WParam);
+            // The desktop types code points; controls hold text in their font's code page.
+            char ch = m.WParam < 0x80 ? static_cast<char>(m.WParam)
+                                      : UnicodeToCodePage(static_cast<char32_t>(m.WParam), font_.CodePage());
             KeyPress(ch);
             m.Result = ch == 0;
             return;

@@ -190,6 +190,9 @@ inline TPoint PointFromLParam(LPARAM l) { return {LoWordSigned(l), HiWordSigned(
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 QVA_DECLARE_ENUM_INFO(TAlign);
+// Which window scroll bars a control shows (memos, list boxes, grids, scroll boxes).
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+QVA_DECLARE_ENUM_INFO(TScrollStyle);
 
 enum TControlStyleFlag {
     csAcceptsControls,
