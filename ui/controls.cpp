@@ -109,6 +109,7 @@ void TControl::WndProc(TMessage& m) {
     if (IsMouseMessage(m.Msg)) return WMMouse(m);
     switch (m.Msg) {
         case WM_SETCURSOR: return WMSetCursor(m);
+        case WM_CONTEXTMENU: return WMContextMenu(m);
         case CM_MOUSEENTER: return CMMouseEnter(m);
         case CM_MOUSELEAVE: return CMMouseLeave(m);
         case CM_ENABLEDCHANGED: return CMEnabledChanged(m);
@@ -152,9 +153,13 @@ void TControl::WMMouse(TMessage& m) {
             MouseUp(TMouseButton::Left, shift, p.X, p.Y);
             return;
         }
-        case WM_RBUTTONUP:
+        case WM_RBUTTONUP: {
             MouseUp(TMouseButton::Right, shift, p.X, p.Y);
+            // Releasing the right button asks for the context menu, at the pointer.
+            const TPoint s = ClientToScreen(p);
+            Perform(WM_CONTEXTMENU, 0, MakeLParam(s.X, s.Y));
             return;
+        }
         case WM_MBUTTONUP:
             MouseUp(TMouseButton::Middle, shift, p.X, p.Y);
             return;
@@ -170,6 +175,19 @@ void TControl::WMSetCursor(TMessage& m) {
         return;
     }
     if (parent_) m.Result = parent_->Perform(WM_SETCURSOR, m.WParam, m.LParam);
+}
+
+void TControl::WMContextMenu(TMessage& m) {
+    for (TControl* c = this; c; c = c->parent_) {
+        auto* menu = dynamic_cast<IContextMenu*>(c->PopupMenu());
+        if (!menu) continue;
+        if (menu->AutoPopup()) {
+            const TPoint p = PointFromLParam(m.LParam);
+            menu->PopupFor(this, p.X, p.Y);
+            m.Result = 1;
+        }
+        return;
+    }
 }
 
 void TControl::CMParentColorChanged(TMessage& m) {
@@ -752,6 +770,8 @@ void TWinControl::DispatchKey(TMsgId msg, WPARAM key, TShiftState shift) {
 }
 
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
+    // A root window writes its components without a parent (menus, timers) before its controls.
+    if (root == this) TComponent::GetChildren(proc, root);
     for (TControl* c : controls_)
         if (c->Owner() == root) proc(c);
 }

@@ -56,6 +56,7 @@ constexpr TMsgId WM_ERASEBKGND = 0x0014;
 constexpr TMsgId WM_SHOWWINDOW = 0x0018;
 constexpr TMsgId WM_ACTIVATEAPP = 0x001C;
 constexpr TMsgId WM_SETCURSOR = 0x0020;
+constexpr TMsgId WM_CONTEXTMENU = 0x007B;
 constexpr TMsgId WM_NCCALCSIZE = 0x0083;
 constexpr TMsgId WM_NCHITTEST = 0x0084;
 constexpr TMsgId WM_NCPAINT = 0x0085;
@@ -150,6 +151,7 @@ constexpr int HTTRANSPARENT = -1;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
+constexpr int HTMENU = 5;
 constexpr int HTLEFT = 10;
 constexpr int HTRIGHT = 11;
 constexpr int HTTOP = 12;
@@ -230,6 +232,17 @@ using TKeyEvent = TEvent<TObject*, uint16_t&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;
 
 class TWinControl;
+class TControl;
+
+// What a control's PopupMenu can do when the user asks for a context menu. The menu classes
+// implement it; controls know nothing else of menus.
+class IContextMenu {
+public:
+    virtual ~IContextMenu() = default;
+    virtual bool AutoPopup() const = 0;
+    // Opens the menu at a screen point on behalf of `control`.
+    virtual void PopupFor(TControl* control, int screenX, int screenY) = 0;
+};
 
 // ---- TControl -------------------------------------------------------------------------------------------
 
@@ -334,6 +347,8 @@ protected:
     // Message handlers WndProc dispatches to.
     virtual void WMMouse(TMessage& m);
     virtual void WMSetCursor(TMessage& m);
+    // Opens the PopupMenu of this control or of the nearest parent that has one.
+    virtual void WMContextMenu(TMessage& m);
     virtual void CMMouseEnter(TMessage& m) { DefaultHandler(m); }
     virtual void CMMouseLeave(TMessage& m) { DefaultHandler(m); }
     virtual void CMEnabledChanged(TMessage& m) { Invalidate(); }

@@ -24,6 +24,7 @@ QVA_DEFINE_CLASS(TForm) {
      .Int("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored(false)
      .Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal)
      .Bool("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false)
+     .Ref("Menu", &TForm::Menu, &TForm::SetMenu)
      .Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
      .Event("OnActivate", &TForm::OnActivate)
      .Event("OnClose", &TForm::OnClose)
@@ -91,15 +92,37 @@ int TForm::CaptionHeight() const {
     }
 }
 
-TPoint TForm::ClientOrigin() const { return {BorderWidth(), BorderWidth() + CaptionHeight()}; }
+TPoint TForm::ClientOrigin() const { return {BorderWidth(), BorderWidth() + CaptionHeight() + MenuHeight()}; }
 
 TRect TForm::ClientRect() const {
     const int b = BorderWidth();
-    return {0, 0, std::max(0, Width() - 2 * b), std::max(0, Height() - 2 * b - CaptionHeight())};
+    return {0, 0, std::max(0, Width() - 2 * b), std::max(0, Height() - 2 * b - CaptionHeight() - MenuHeight())};
 }
 
 void TForm::SetClientWidth(int w) { SetWidth(w + 2 * BorderWidth()); }
-void TForm::SetClientHeight(int h) { SetHeight(h + 2 * BorderWidth() + CaptionHeight()); }
+void TForm::SetClientHeight(int h) { SetHeight(h + 2 * BorderWidth() + CaptionHeight() + MenuHeight()); }
+
+void TForm::SetMenu(TComponent* menu) {
+    if (menu && !dynamic_cast<IMenuBar*>(menu)) throw EComponentError("The form's menu must be a main menu");
+    if (menu == menu_.Get()) return;
+    menu_ = menu;
+    MenuChanged();
+}
+
+int TForm::MenuHeight() const {
+    auto* bar = dynamic_cast<IMenuBar*>(menu_.Get());
+    return bar && borderStyle_ != bsDialog ? bar->BarHeight(const_cast<TForm&>(*this)) : 0;
+}
+
+TRect TForm::MenuBarRect() const {
+    const int b = BorderWidth(), top = b + CaptionHeight();
+    return {b, top, Width() - b, top + MenuHeight()};
+}
+
+void TForm::MenuChanged() {
+    Realign();
+    Invalidate();
+}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     TScrollingWinControl::SetBounds(left, top, width, height);
@@ -195,6 +218,13 @@ void TForm::WndProc(TMessage& m) {
     switch (m.Msg) {
         case WM_NCPAINT: return WMNCPaint(m);
         case WM_CLOSE: Close(); return;
+        case WM_NCLBUTTONDOWN:
+            if (m.WParam == HTMENU && MenuHeight() > 0) {
+                const TPoint sp = PointFromLParam(m.LParam);
+                const TRect bar = MenuBarRect();
+                dynamic_cast<IMenuBar*>(menu_.Get())->BarMouseDown(*this, {sp.X - Left() - bar.Left, sp.Y - Top() - bar.Top});
+            }
+            return;
         default: return TScrollingWinControl::WndProc(m);
     }
 }
@@ -221,7 +251,7 @@ void TForm::WMNCHitTest(TMessage& m) {
         else m.Result = HTBOTTOM;
         return;
     }
-    m.Result = p.Y < b + CaptionHeight() ? HTCAPTION : HTCLIENT;
+    m.Result = p.Y < b + CaptionHeight() ? HTCAPTION : p.Y < b + CaptionHeight() + MenuHeight() ? HTMENU : HTCLIENT;
 }
 
 void TForm::WMEraseBkgnd(TMessage& m) { TScrollingWinControl::WMEraseBkgnd(m); }
@@ -258,6 +288,7 @@ void TForm::WMNCPaint(TMessage& m) {
     TRect textRect{bar.Left + 4, bar.Top, bar.Right - 4, bar.Bottom};
     canvas->DrawText(Caption(), textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     canvas->Brush.Style = bsSolid;
+    if (MenuHeight() > 0) dynamic_cast<IMenuBar*>(menu_.Get())->PaintBar(*this, *canvas, MenuBarRect());
 }
 
 void TForm::KeyDown(uint16_t& key, TShiftState shift) { TScrollingWinControl::KeyDown(key, shift); }
@@ -327,6 +358,9 @@ void TScreen::DispatchInput(const TInputEvent& e) {
             if (!f || !f->Enabled()) return;
             const TMsgId km = e.Kind == TInputKind::KeyDown ? WM_KEYDOWN : e.Kind == TInputKind::KeyUp ? WM_KEYUP : WM_CHAR;
             const WPARAM key = e.Kind == TInputKind::Char ? static_cast<WPARAM>(e.Char) : e.Key;
+            if (km == WM_KEYDOWN)
+                if (auto* bar = dynamic_cast<IMenuBar*>(f->Menu()); bar && bar->MenuKey(*f, static_cast<uint16_t>(key), e.Shift))
+                    return;
             // A form with KeyPreview sees keys before its focused control; zeroing the key eats it.
             if (f->KeyPreview() && f->FocusedControl() && f->FocusedControl() != f)
                 if (f->Perform(km, key, static_cast<LPARAM>(e.Shift)) != 0) return;
@@ -355,6 +389,8 @@ void TScreen::DispatchInput(const TInputEvent& e) {
             if (hit == HTCAPTION && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)) {
                 dragForm_ = f;
                 dragOffset_ = {p.X - f->Left(), p.Y - f->Top()};
+            } else if (msg == WM_LBUTTONDOWN) {
+                f->Perform(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MakeLParam(p.X, p.Y));
             }
             return;
         }

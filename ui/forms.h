@@ -33,6 +33,23 @@ using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
 
 class TScreen;
+class TForm;
+
+// A form's menu bar. The menu classes provide it; the form only gives it room under the caption
+// and hands it the presses there.
+class IMenuBar {
+public:
+    virtual ~IMenuBar() = default;
+    // 0 when the bar has nothing to show.
+    virtual int BarHeight(TForm& form) = 0;
+    // `bar` is in window coordinates, as the canvas is.
+    virtual void PaintBar(TForm& form, TCanvas& canvas, const TRect& bar) = 0;
+    // A left press at a point of the bar (bar coordinates).
+    virtual void BarMouseDown(TForm& form, TPoint p) = 0;
+    // A key pressed in the form, offered to the menu first (shortcuts, Alt+letter); answers
+    // whether the menu took it.
+    virtual bool MenuKey(TForm& form, uint16_t key, TShiftState shift) { return false; }
+};
 
 class TForm : public TScrollingWinControl {
     QVA_CLASS(TForm, TScrollingWinControl)
@@ -48,6 +65,14 @@ class TForm : public TScrollingWinControl {
     void SetPosition(TPosition p) { position_ = p; }
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle s);
+    // The main menu shown as the form's menu bar (a component that is an IMenuBar); null for none.
+    TComponent* Menu() const { return menu_.Get(); }
+    void SetMenu(TComponent* menu);
+    // The bar's height, and where it lies in window coordinates.
+    int MenuHeight() const;
+    TRect MenuBarRect() const;
+    // The menu tells the form when its bar changed.
+    void MenuChanged();
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool v) { keyPreview_ = v; }
     // The client area's size; setting it sizes the form around it.
@@ -113,6 +138,7 @@ private:
     TPosition position_ = poDesigned;
     TFormStyle formStyle_ = fsNormal;
     bool keyPreview_ = false;
+    TComponentRef<TComponent> menu_;
     bool active_ = false;
     bool placed_ = false;
     int modalResult_ = 0;
