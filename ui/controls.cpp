@@ -75,27 +75,35 @@ TControl::~TControl() {
     if (parent_) parent_->RemoveControl(this);
 }
 
-void TControl::DefineProperties(TFiler& filer) {
-    inherited::DefineProperties(filer);
+void DefineColorProperty(TFiler& filer, const std::string& name, const std::function<TColor()>& get,
+                         const std::function<void(TColor)>& set, bool hasData) {
     // Colours are written by name where they have one ("clBtnFace"), as integers otherwise.
     filer.DefineProperty(
-        "Color",
-        [this](TReader& r) {
+        name,
+        [set](TReader& r) {
             if (r.NextValue() == vaIdent) {
                 const std::string ident = r.ReadIdent();
                 auto c = IdentToColor(ident);
                 if (!c) throw EReadError("Invalid property value");
-                SetColor(*c);
+                set(*c);
             } else {
-                SetColor(static_cast<TColor>(r.ReadInteger()));
+                set(static_cast<TColor>(r.ReadInteger()));
             }
         },
-        [this](TWriter& w) {
-            if (auto ident = ColorToIdent(color_))
+        [get](TWriter& w) {
+            const TColor c = get();
+            if (auto ident = ColorToIdent(c))
                 w.WriteIdent(*ident);
             else
-                w.WriteInteger(color_);
+                w.WriteInteger(c);
         },
+        hasData);
+}
+
+void TControl::DefineProperties(TFiler& filer) {
+    inherited::DefineProperties(filer);
+    DefineColorProperty(
+        filer, "Color", [this] { return color_; }, [this](TColor c) { SetColor(c); },
         !parentColor_ && color_ != DefaultColor());
 }
 

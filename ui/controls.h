@@ -244,6 +244,11 @@ public:
     virtual void PopupFor(TControl* control, int screenX, int screenY) = 0;
 };
 
+// A colour property of a control's stream: read and written by name where the colour has one
+// ("clBtnFace"), as an integer otherwise.
+void DefineColorProperty(TFiler& filer, const std::string& name, const std::function<TColor()>& get,
+                         const std::function<void(TColor)>& set, bool hasData);
+
 // ---- TControl -------------------------------------------------------------------------------------------
 
 class TControl : public TComponent {
