@@ -154,6 +154,10 @@ struct TPropInfo {
     std::string DefaultStr;
     bool StoredFlag = true;
     std::function<bool(TObject*)> StoredFn;
+    // Integer properties whose values have names (colours, character sets): written as the name
+    // where there is one, read from a name or a number.
+    std::optional<std::string> (*IntToIdent)(int64_t value) = nullptr;
+    std::optional<int64_t> (*IdentToInt)(std::string_view ident) = nullptr;
 
     const TClass* PropClass() const { return PropClassFn ? PropClassFn() : nullptr; }
     TTypeKind TypeKind() const;
@@ -481,6 +485,11 @@ public:
     }
     TClassBuilder& Default(const char* value) {
         last_->DefaultStr = value;
+        return *this;
+    }
+    TClassBuilder& Idents(std::optional<std::string> (*toIdent)(int64_t), std::optional<int64_t> (*fromIdent)(std::string_view)) {
+        last_->IntToIdent = toIdent;
+        last_->IdentToInt = fromIdent;
         return *this;
     }
     TClassBuilder& Stored(bool stored) {

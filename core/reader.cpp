@@ -591,6 +591,12 @@ void TReader::ReadProperty(TPersistent* instance) {
 void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
     switch (prop->Kind) {
         case TPropKind::Integer:
+            if (prop->IdentToInt && NextValue() == vaIdent) {
+                const auto v = prop->IdentToInt(ReadIdent());
+                if (!v) InvalidValue();
+                prop->SetOrd(instance, *v);
+                return;
+            }
             prop->SetOrd(instance, ReadInteger());
             return;
         case TPropKind::Int64:

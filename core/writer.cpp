@@ -127,6 +127,12 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* prop) {
         case TPropKind::Int64:
             if (prop->IsDefault(instance)) return;
             WritePropName(prop->Name);
+            if (prop->IntToIdent) {
+                if (auto ident = prop->IntToIdent(prop->GetOrd(instance))) {
+                    WriteIdent(*ident);
+                    return;
+                }
+            }
             WriteInteger(prop->GetOrd(instance));
             return;
         case TPropKind::Boolean:

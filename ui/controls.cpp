@@ -55,6 +55,7 @@ QVA_DEFINE_CLASS(TControl) {
      .Str("Caption", &TControl::Caption, &TControl::SetCaption)
      .Int("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault)
      .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true)
+     .Object("Font", &TControl::FontObject).Stored(&TControl::IsFontStored)
      .Str("Hint", &TControl::Hint, &TControl::SetHint)
      .Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false)
      .Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true)
@@ -68,7 +69,34 @@ QVA_DEFINE_CLASS(TControl) {
      .Event("OnMouseUp", &TControl::OnMouseUp);
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+    font_.OnChange = [this] { FontChanged(); };
+}
+
+void TControl::FontChanged() {
+    if (!takingParentFont_) parentFont_ = false;
+    Perform(CM_FONTCHANGED);
+    if (auto* w = dynamic_cast<TWinControl*>(this)) {
+        TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
+        w->Broadcast(m);
+    }
+}
+
+void TControl::AssignParentFont() {
+    if (!parent_) return;
+    takingParentFont_ = true;
+    try {
+        font_.Assign(parent_->Font());
+    } catch (...) {
+        takingParentFont_ = false;
+        throw;
+    }
+    takingParentFont_ = false;
+}
+
+void TControl::CMParentFontChanged(TMessage&) {
+    if (parentFont_) AssignParentFont();
+}
 
 TControl::~TControl() {
     Destroying();
@@ -126,6 +154,7 @@ void TControl::WndProc(TMessage& m) {
         case CM_FONTCHANGED: return CMFontChanged(m);
         case CM_TEXTCHANGED: return CMTextChanged(m);
         case CM_PARENTCOLORCHANGED: return CMParentColorChanged(m);
+        case CM_PARENTFONTCHANGED: return CMParentFontChanged(m);
         default: return DefaultHandler(m);
     }
 }
@@ -308,10 +337,7 @@ void TControl::SetParentColor(bool v) {
 void TControl::SetParentFont(bool v) {
     if (v == parentFont_) return;
     parentFont_ = v;
-    if (v && parent_) {
-        font_.Assign(parent_->Font());
-        Perform(CM_FONTCHANGED);
-    }
+    if (v) AssignParentFont();
 }
 
 void TControl::SetText(const std::string& s) {
@@ -357,7 +383,7 @@ void TControl::SendToBack() {
 void TControl::Loaded() {
     inherited::Loaded();
     if (parentColor_ && parent_) color_ = parent_->Color();
-    if (parentFont_ && parent_) font_.Assign(parent_->Font());
+    if (parentFont_) AssignParentFont();
 }
 
 // ---- TGraphicControl ----------------------------------------------------------------------------------
@@ -412,7 +438,7 @@ void TWinControl::InsertControl(TControl* c) {
     controls_.push_back(c);
     if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
     if (c->parentColor_) c->color_ = Color();
-    if (c->parentFont_) c->font_.Assign(Font());
+    if (c->parentFont_) c->AssignParentFont();
     if (!HasState(csLoading) && !c->HasState(csLoading) && c->Align() != alNone) Realign();
     c->Invalidate();
 }

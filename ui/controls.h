@@ -362,6 +362,7 @@ protected:
     virtual void CMFontChanged(TMessage& m) { Invalidate(); }
     virtual void CMTextChanged(TMessage& m) { Invalidate(); }
     virtual void CMParentColorChanged(TMessage& m);
+    virtual void CMParentFontChanged(TMessage& m);
 
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
@@ -385,9 +386,18 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     TWinControl* parent_ = nullptr;
+    // A font set on the control (read or assigned) is its own: ParentFont goes off, and children
+    // that keep theirs follow.
+    void FontChanged();
+    // Takes the parent's font while keeping ParentFont on.
+    void AssignParentFont();
+    TFont* FontObject() { return &font_; }
+    bool IsFontStored() const { return !parentFont_; }
+
     TColor color_ = clWindow;
     bool parentColor_ = false;
     bool parentFont_ = true;
+    bool takingParentFont_ = false;
     TCursor cursor_ = crDefault;
     std::string hint_;
     bool showHint_ = false;

@@ -25,6 +25,11 @@ QVA_DEFINE_CLASS(TForm) {
      .Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal)
      .Bool("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false)
      .Ref("Menu", &TForm::Menu, &TForm::SetMenu)
+     // Forms start hidden, and have no parent to take a font from: their own is always written.
+     .Bool("Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible),
+           static_cast<void (TForm::*)(bool)>(&TForm::SetVisible)).Default(false)
+     .Bool("ParentFont", static_cast<bool (TForm::*)() const>(&TForm::ParentFont),
+           static_cast<void (TForm::*)(bool)>(&TForm::SetParentFont)).Default(false)
      .Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
      .Event("OnActivate", &TForm::OnActivate)
      .Event("OnClose", &TForm::OnClose)
@@ -42,6 +47,7 @@ TForm::TForm(TComponent* owner) : TScrollingWinControl(owner), screen_(Screen())
     if (!screen_) throw EComponentError("Forms need the screen object");
     SetVisible(false);
     SetColor(clBtnFace);
+    SetParentFont(false);
     auto s = ControlStyle();
     s.Include(csAcceptsControls);
     s.Exclude(csCaptureMouse);

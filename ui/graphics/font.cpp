@@ -1,5 +1,7 @@
 #include "ui/graphics/font.h"
 
+#include "core/format.h"
+#include "core/published.h"
 #include "core/strings.h"
 #include "platform/font_rasterizer.h"
 
@@ -117,7 +119,50 @@ int TFontHandle::TextWidth(std::string_view text, TCodePage cp) {
     return w;
 }
 
+namespace {
+constexpr std::pair<int, const char*> kCharsetNames[] = {
+    {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},     {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},   {130, "JOHAB_CHARSET"},    {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},  {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},   {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},   {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+};
+
+std::optional<std::string> ColorIdent(int64_t v) { return ColorToIdent(static_cast<TColor>(v)); }
+std::optional<int64_t> IdentColor(std::string_view ident) {
+    if (auto c = IdentToColor(ident)) return *c;
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> CharsetToIdent(int64_t charset) {
+    for (const auto& [value, name] : kCharsetNames)
+        if (value == charset) return std::string(name);
+    return std::nullopt;
+}
+
+std::optional<int64_t> IdentToCharset(std::string_view ident) {
+    for (const auto& [value, name] : kCharsetNames)
+        if (SameText(ident, name)) return value;
+    return std::nullopt;
+}
+
+QVA_DEFINE_ENUM_INFO(TFontStyleMember, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+QVA_DEFINE_ENUM_INFO(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
+
 // ---- TFont
+
+// Size is derived from Height and never stored; form files carry both only in hand-written text,
+// where the later line wins as it would for any property.
+QVA_DEFINE_CLASS(TFont) {
+    c.Int("Charset", &TFont::GetCharsetValue, &TFont::SetCharsetValue).Idents(&CharsetToIdent, &IdentToCharset)
+     .Int("Color", &TFont::Color, &TFont::SetColor).Idents(&ColorIdent, &IdentColor)
+     .Int("Height", &TFont::Height, &TFont::SetHeight)
+     .Str("Name", &TFont::Name, &TFont::SetName)
+     .Enum("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault)
+     .Int("Size", &TFont::Size, &TFont::SetSize).Stored(false)
+     .Set("Style", &TFont::GetStyleSet, &TFont::SetStyleSet).DefaultEmpty();
+}
 
 void TFont::Assign(const TFont& s) {
     name_ = s.name_;
@@ -125,7 +170,24 @@ void TFont::Assign(const TFont& s) {
     style_ = s.style_;
     color_ = s.color_;
     charset_ = s.charset_;
+    pitch_ = s.pitch_;
     handle_ = s.handle_;
+    Changed();
+}
+
+void TFont::Assign(const TPersistent* source) {
+    if (auto* f = dynamic_cast<const TFont*>(source)) return Assign(*f);
+    TPersistent::Assign(source);
+}
+
+void TFont::SetCharsetValue(int v) {
+    if (v < 0 || v > 255) throw EFontError(Format("TFont.SetCharset: %d is not a character set", v));
+    SetCharset(static_cast<TFontCharset>(v));
+}
+
+void TFont::SetPitch(TFontPitch pitch) {
+    if (pitch_ == pitch) return;
+    pitch_ = pitch;
     Changed();
 }
 

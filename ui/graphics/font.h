@@ -3,6 +3,7 @@
 // Texts are 8-bit in the code page of the font's character set.
 #pragma once
 
+#include "core/classes.h"
 #include "core/codepage.h"
 #include "core/exceptions.h"
 #include "ui/graphics/colors.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +33,17 @@ constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset EASTEUROPE_CHARSET = 238;
+
+// The names form files give character sets ("DEFAULT_CHARSET"); other values are written as numbers.
+std::optional<std::string> CharsetToIdent(int64_t charset);
+std::optional<int64_t> IdentToCharset(std::string_view ident);
+
+// The style members as form files name them, for the streamed Style set (same bits as TFontStyle).
+enum class TFontStyleMember : uint8_t { Bold, Italic, Underline, StrikeOut };
+struct TTypeInfo;
+const TTypeInfo* QvaTypeInfo(TFontStyleMember*);
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+const TTypeInfo* QvaTypeInfo(TFontPitch*);
 
 // Sizes in points convert to pixels at this resolution (the small-fonts screen of the CD's day).
 constexpr int ScreenPixelsPerInch = 96;
@@ -101,10 +114,12 @@ private:
     Table table1252_{};
 };
 
-class TFont {
-public:
+// A font description; streamed as a control's Font sub-object (Font.Charset, Font.Color,
+// Font.Height, Font.Name, Font.Style). Copies carry the description, never the change handler.
+class TFont : public TPersistent {
+    QVA_CLASS(TFont, TPersistent)
     TFont() = default;
-    TFont(const TFont& o) { Assign(o); }
+    TFont(const TFont& o) : TPersistent() { Assign(o); }
     TFont& operator=(const TFont& o) {
         Assign(o);
         return *this;
@@ -112,8 +127,10 @@ public:
 
     // Copies the description, not the change handler.
     void Assign(const TFont& source);
+    void Assign(const TPersistent* source) override;
     bool SameAs(const TFont& o) const {
-        return name_ == o.name_ && height_ == o.height_ && style_ == o.style_ && color_ == o.color_ && charset_ == o.charset_;
+        return name_ == o.name_ && height_ == o.height_ && style_ == o.style_ && color_ == o.color_ &&
+               charset_ == o.charset_ && pitch_ == o.pitch_;
     }
 
     const std::string& Name() const { return name_; }
@@ -130,6 +147,8 @@ public:
     void SetColor(TColor color);
     TFontCharset Charset() const { return charset_; }
     void SetCharset(TFontCharset charset);
+    TFontPitch Pitch() const { return pitch_; }
+    void SetPitch(TFontPitch pitch);
     TCodePage CodePage() const { return CharsetToCodePage(charset_); }
 
     // The face this description resolves to; EFontError when no font is installed at all.
@@ -140,12 +159,18 @@ public:
 
 private:
     void Changed();
+    // Streaming accessors.
+    int GetCharsetValue() const { return charset_; }
+    void SetCharsetValue(int v);
+    TSet<TFontStyleMember> GetStyleSet() const { return TSet<TFontStyleMember>::FromBits(style_); }
+    void SetStyleSet(TSet<TFontStyleMember> s) { SetStyle(static_cast<TFontStyles>(s.Bits() & 0x0F)); }
 
     std::string name_ = "MS Sans Serif";
     int height_ = -11;
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
     TFontCharset charset_ = DEFAULT_CHARSET;
+    TFontPitch pitch_ = fpDefault;
     mutable std::shared_ptr<TFontHandle> handle_;
 };
 
