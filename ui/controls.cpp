@@ -11,6 +11,7 @@ namespace qva {
 
 QVA_DEFINE_ENUM_INFO(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
 QVA_DEFINE_ENUM_INFO(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
+QVA_DEFINE_ENUM_INFO(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 
 namespace {
 
@@ -838,6 +839,7 @@ void TWinControl::Realign() {
 
 void TWinControl::AlignChildren() {
     TRect rest = ClientRect();
+    AdjustClientRect(rest);
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* c : controls_) {
             if (c->Align() != a || !c->Visible()) continue;

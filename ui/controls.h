@@ -196,6 +196,10 @@ QVA_DECLARE_ENUM_INFO(TAlign);
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 QVA_DECLARE_ENUM_INFO(TScrollStyle);
 
+// Horizontal placement of a control's text (labels, panels, check boxes, edits).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+QVA_DECLARE_ENUM_INFO(TAlignment);
+
 enum TControlStyleFlag {
     csAcceptsControls,
     csCaptureMouse,
@@ -496,6 +500,9 @@ class TWinControl : public TControl {
 
     // Lays the aligned children out in the client area (top, bottom, left, right, then client).
     void Realign();
+    // The part of the client area aligned children share (a panel keeps its bevels and border
+    // out of it).
+    virtual void AdjustClientRect(TRect& r) const {}
     void SetBounds(int left, int top, int width, int height) override;
 
 protected:
