@@ -54,10 +54,17 @@ public:
     virtual void SetScaleMode(TScaleMode mode) = 0;
     // The desktop window's caption.
     virtual void SetTitle(const std::string& title) = 0;
+    // Iconifies the desktop window (or brings it back) when the application minimises itself;
+    // a backend without a desktop window keeps only the flag.
+    virtual void SetMinimized(bool on) { minimized_ = on; }
+    bool IsMinimized() const { return minimized_; }
 
     // True once after the backend lost what it showed (a reset graphics device): the caller then
     // presents the whole framebuffer again.
     virtual bool TakeContentLost() { return false; }
+
+protected:
+    bool minimized_ = false;
 };
 
 }  // namespace qva

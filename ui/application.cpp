@@ -53,7 +53,10 @@ QVA_DEFINE_CLASS(TMessageForm) {}
 QVA_DEFINE_CLASS(TBoxButton) {}
 QVA_DEFINE_CLASS(TTextLabel) {}
 QVA_DEFINE_CLASS(TApplication) {
-    c.Event("OnActivate", &TApplication::OnActivate).Event("OnDeactivate", &TApplication::OnDeactivate);
+    c.Event("OnActivate", &TApplication::OnActivate)
+     .Event("OnDeactivate", &TApplication::OnDeactivate)
+     .Event("OnMinimize", &TApplication::OnMinimize)
+     .Event("OnRestore", &TApplication::OnRestore);
 }
 
 TApplication* Application() { return theApp; }
@@ -61,11 +64,51 @@ TApplication* Application() { return theApp; }
 TApplication::TApplication(ISystem& system, TScreen& screen) : TComponent(nullptr), system_(system), screen_(screen) {
     if (theApp) throw EComponentError("The application object already exists");
     theApp = this;
+    screen_.SetCursorService(&system_.Cursor());
 }
 
 TApplication::~TApplication() {
     DestroyComponents();
+    screen_.SetCursorService(nullptr);
     theApp = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    system_.Display().SetTitle(title);
+}
+
+void TApplication::Minimize() {
+    if (minimized_) return;
+    minimized_ = true;
+    screen_.SetMinimized(true);
+    system_.Display().SetMinimized(true);
+    OnMinimize(this);
+}
+
+void TApplication::Restore() {
+    if (!minimized_) return;
+    minimized_ = false;
+    system_.Display().SetMinimized(false);
+    screen_.SetMinimized(false);
+    OnRestore(this);
+}
+
+void TApplication::BringToFront() {
+    Restore();
+    TForm* f = screen_.ActiveForm();
+    if (!f) f = mainForm_;
+    if (f && f->Visible()) f->BringToFront();
+}
+
+void TApplication::SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    for (int i = 0; i < screen_.FormCount(); ++i) screen_.Forms(i)->Perform(WM_ACTIVATEAPP, on ? 1 : 0);
+    if (on)
+        OnActivate(this);
+    else
+        OnDeactivate(this);
 }
 
 void TApplication::Run() {
@@ -81,9 +124,9 @@ bool TApplication::ProcessOne() {
     if (system_.Input().PollEvent(e)) {
         try {
             if (e.Kind == TInputKind::FocusGained)
-                OnActivate(this);
+                SetActive(true);
             else if (e.Kind == TInputKind::FocusLost)
-                OnDeactivate(this);
+                SetActive(false);
             else if (e.Kind == TInputKind::CloseRequest) {
                 if (mainForm_) mainForm_->Close(); else Terminate();
             } else

@@ -68,8 +68,24 @@ class TApplication : public TComponent {
     LRESULT SendMessage(THandle hwnd, TMsgId msg, WPARAM w = 0, LPARAM l = 0);
     void PostQuitMessage() { PostMessage(0, WM_QUIT); }
 
+    // The desktop window's title (through the display backend).
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+
+    // Minimising takes every shown form off the screen (and iconifies the desktop window);
+    // restoring brings them back with the form that was active. Forms keep their WindowState.
+    void Minimize();
+    void Restore();
+    bool Minimized() const { return minimized_; }
+    // Restores the application if needed and raises its active form (or the main form).
+    void BringToFront();
+    // Whether the application has the desktop's focus (the display backend reports it).
+    bool Active() const { return active_; }
+
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
     TExceptionEvent OnException;
@@ -79,6 +95,7 @@ class TApplication : public TComponent {
 private:
     bool ProcessOne();
     void DispatchMsg(TMsg& m);
+    void SetActive(bool on);
 
     ISystem& system_;
     TScreen& screen_;
@@ -86,6 +103,10 @@ private:
     bool terminated_ = false;
     std::deque<TMsg> posted_;
     std::string lastException_;
+    std::string title_;
+    bool minimized_ = false;
+    // Inactive until the backend reports the focus, which it does when its window appears.
+    bool active_ = false;
 };
 
 TApplication* Application();

@@ -207,8 +207,10 @@ void TControl::WMMouse(TMessage& m) {
 }
 
 void TControl::WMSetCursor(TMessage& m) {
-    // The innermost control with its own cursor decides; others leave it to their parent.
-    if (cursor_ != crDefault) {
+    // The innermost control with its own cursor decides; others leave it to their parent. Its
+    // cursor shows over its client area only (the low half of LParam is the hit-test code).
+    const int hit = LoWordSigned(m.LParam);
+    if (cursor_ != crDefault && (hit == HTCLIENT || hit == HTNOWHERE)) {
         m.Result = cursor_;
         return;
     }
@@ -768,26 +770,30 @@ void TWinControl::KeyDown(uint16_t& key, TShiftState shift) { OnKeyDown(this, ke
 void TWinControl::KeyPress(char& key) { OnKeyPress(this, key); }
 void TWinControl::KeyUp(uint16_t& key, TShiftState shift) { OnKeyUp(this, key, shift); }
 
-TControl* TWinControl::DispatchMouse(TMsgId msg, TShiftState shift, TPoint windowPoint) {
-    TControl* target = capture_;
-    if (!target) {
-        TWinControl* w = this;
-        const TPoint co = ClientOrigin();
-        TPoint p{windowPoint.X - co.X, windowPoint.Y - co.Y};
-        target = this;
-        if (!w->Enabled()) return nullptr;
-        for (;;) {
-            TControl* c = w->ControlAtPos(p);
-            if (!c) break;
-            target = c;
-            auto* cw = dynamic_cast<TWinControl*>(c);
-            if (!cw) break;
-            const TPoint o = cw->ClientOrigin();
-            p = {p.X - cw->Left() - o.X, p.Y - cw->Top() - o.Y};
-            if (!cw->ClientRect().Contains(p)) break;
-            w = cw;
-        }
+TControl* TWinControl::ControlAtWindowPoint(TPoint windowPoint) {
+    if (capture_) return capture_;
+    if (!Enabled()) return nullptr;
+    TWinControl* w = this;
+    const TPoint co = ClientOrigin();
+    TPoint p{windowPoint.X - co.X, windowPoint.Y - co.Y};
+    TControl* target = this;
+    for (;;) {
+        TControl* c = w->ControlAtPos(p);
+        if (!c) break;
+        target = c;
+        auto* cw = dynamic_cast<TWinControl*>(c);
+        if (!cw) break;
+        const TPoint o = cw->ClientOrigin();
+        p = {p.X - cw->Left() - o.X, p.Y - cw->Top() - o.Y};
+        if (!cw->ClientRect().Contains(p)) break;
+        w = cw;
     }
+    return target;
+}
+
+TControl* TWinControl::DispatchMouse(TMsgId msg, TShiftState shift, TPoint windowPoint) {
+    TControl* target = ControlAtWindowPoint(windowPoint);
+    if (!target) return nullptr;
     if (msg == WM_MOUSEMOVE && target != hover_) {
         TControl* old = hover_;
         hover_ = target;

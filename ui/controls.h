@@ -67,6 +67,7 @@ constexpr TMsgId WM_CHAR = 0x0102;
 constexpr TMsgId WM_SYSKEYDOWN = 0x0104;
 constexpr TMsgId WM_SYSKEYUP = 0x0105;
 constexpr TMsgId WM_COMMAND = 0x0111;
+constexpr TMsgId WM_SYSCOMMAND = 0x0112;
 constexpr TMsgId WM_TIMER = 0x0113;
 constexpr TMsgId WM_MOUSEMOVE = 0x0200;
 constexpr TMsgId WM_LBUTTONDOWN = 0x0201;
@@ -151,7 +152,10 @@ constexpr int HTTRANSPARENT = -1;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
+constexpr int HTSYSMENU = 3;
 constexpr int HTMENU = 5;
+constexpr int HTMINBUTTON = 8;
+constexpr int HTMAXBUTTON = 9;
 constexpr int HTLEFT = 10;
 constexpr int HTRIGHT = 11;
 constexpr int HTTOP = 12;
@@ -160,6 +164,17 @@ constexpr int HTTOPRIGHT = 14;
 constexpr int HTBOTTOM = 15;
 constexpr int HTBOTTOMLEFT = 16;
 constexpr int HTBOTTOMRIGHT = 17;
+constexpr int HTBORDER = 18;
+constexpr int HTCLOSE = 20;
+inline bool IsSizingHitCode(intptr_t hit) { return hit >= HTLEFT && hit <= HTBOTTOMRIGHT; }
+
+// WM_SYSCOMMAND commands (the caption buttons send them).
+constexpr uintptr_t SC_SIZE = 0xF000;
+constexpr uintptr_t SC_MOVE = 0xF010;
+constexpr uintptr_t SC_MINIMIZE = 0xF020;
+constexpr uintptr_t SC_MAXIMIZE = 0xF030;
+constexpr uintptr_t SC_CLOSE = 0xF060;
+constexpr uintptr_t SC_RESTORE = 0xF120;
 
 // WM_ACTIVATE states.
 constexpr int WA_INACTIVE = 0;
@@ -227,8 +242,15 @@ constexpr TCursor crNone = -1;
 constexpr TCursor crArrow = -2;
 constexpr TCursor crCross = -3;
 constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
 constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
@@ -333,8 +355,9 @@ class TControl : public TComponent {
         Invalidate();
         Update();
     }
-    void BringToFront();
-    void SendToBack();
+    // Raises the control above its siblings (a form: above the other forms, and activates it).
+    virtual void BringToFront();
+    virtual void SendToBack();
 
     // Streaming.
     bool HasParent() const override { return true; }
@@ -484,6 +507,12 @@ class TWinControl : public TControl {
     // Top-level input: a mouse message at a window point (top-level coordinates) goes to the
     // control under it (or the capture). Answers the control that took it.
     TControl* DispatchMouse(TMsgId msg, TShiftState shift, TPoint windowPoint);
+    // The control a mouse message at the window point (top-level coordinates) would go to: the
+    // capture, else the innermost visible, enabled control under it, else this one; null when
+    // this window is disabled.
+    TControl* ControlAtWindowPoint(TPoint windowPoint);
+    // The control that took the last mouse move (the one the pointer is over).
+    TControl* MouseControl() const { return hover_; }
     // Key messages go to the focused control (or this one). Answers whether one was sent.
     void DispatchKey(TMsgId msg, WPARAM key, TShiftState shift);
     TControl* MouseCapture() const { return capture_; }

@@ -1,6 +1,7 @@
 #include "ui/forms.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qva {
 
@@ -8,6 +9,7 @@ QVA_DEFINE_ENUM_INFO(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDi
 QVA_DEFINE_ENUM_INFO(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
 QVA_DEFINE_ENUM_INFO(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter")
 QVA_DEFINE_ENUM_INFO(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
+QVA_DEFINE_ENUM_INFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 
 namespace {
 TScreen* theScreen = nullptr;
@@ -31,6 +33,7 @@ QVA_DEFINE_CLASS(TForm) {
      .Bool("ParentFont", static_cast<bool (TForm::*)() const>(&TForm::ParentFont),
            static_cast<void (TForm::*)(bool)>(&TForm::SetParentFont)).Default(false)
      .Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
+     .Enum("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal)
      .Event("OnActivate", &TForm::OnActivate)
      .Event("OnClose", &TForm::OnClose)
      .Event("OnCloseQuery", &TForm::OnCloseQuery)
@@ -146,7 +149,96 @@ void TForm::Resize() {
 
 void TForm::Loaded() {
     TScrollingWinControl::Loaded();
+    // The stored bounds are the normal ones, whatever state the file asks for.
+    if (windowState_ != wsNormal) {
+        normalBounds_ = BoundsRect();
+        ApplyWindowState(wsNormal);
+    }
     OnCreate(this);
+}
+
+void TForm::SetWindowState(TWindowState s) {
+    if (s == windowState_) return;
+    const TWindowState old = windowState_;
+    if (old == wsNormal) normalBounds_ = BoundsRect();
+    windowState_ = s;
+    if (!HasState(csLoading)) ApplyWindowState(old);
+}
+
+void TForm::ApplyWindowState(TWindowState old) {
+    if (windowState_ == wsMaximized) {
+        // The frame lies just outside the screen, as a maximised window's does.
+        const int b = BorderWidth();
+        SetBounds(-b, -b, screen_->Width() + 2 * b, screen_->Height() + 2 * b);
+    } else if (windowState_ == wsNormal && old != wsNormal) {
+        SetBoundsRect(normalBounds_);
+    }
+    if (Visible()) ShowSurface();
+}
+
+void TForm::ShowSurface() {
+    if (windowState_ == wsMinimized || screen_->Minimized()) {
+        surface_->SetVisible(false);
+        if (screen_->ActiveForm() == this) screen_->ActivateNext(this);
+        return;
+    }
+    const bool wasShown = surface_->Visible();
+    surface_->SetVisible(true);
+    surface_->BringToFront();
+    if (!wasShown) Invalidate();
+    screen_->SetActiveForm(this);
+}
+
+void TForm::BringToFront() {
+    if (Visible()) ShowSurface();
+}
+
+TPoint TForm::MinTrackSize() const {
+    // Room for the frame, the caption buttons and a little of the title; a borderless form keeps
+    // at least a grip's worth so that it can still be found and sized back.
+    if (borderStyle_ == bsNone) return {8, 8};
+    return {2 * BorderWidth() + 3 * CaptionHeight() + 40, 2 * BorderWidth() + CaptionHeight() + MenuHeight()};
+}
+
+TRect TForm::CaptionButtonRect(int hit) const {
+    if (borderStyle_ == bsNone || !borderIcons_.Contains(biSystemMenu)) return {};
+    const int b = BorderWidth();
+    const int h = CaptionHeight() - 5;
+    const int w = h + 2;
+    const int top = b + 2;
+    const TRect close{Width() - b - 2 - w, top, Width() - b - 2, top + h};
+    if (hit == HTCLOSE) return close;
+    const bool minMax = (borderStyle_ == bsSingle || borderStyle_ == bsSizeable) &&
+                        (borderIcons_.Contains(biMinimize) || borderIcons_.Contains(biMaximize));
+    if (!minMax) return {};
+    const TRect max{close.Left - 2 - w, top, close.Left - 2, top + h};
+    if (hit == HTMAXBUTTON) return max;
+    if (hit == HTMINBUTTON) return {max.Left - w, top, max.Left, top + h};
+    return {};
+}
+
+bool TForm::CaptionButtonEnabled(int hit) const {
+    if (CaptionButtonRect(hit).IsEmpty()) return false;
+    if (hit == HTMINBUTTON) return borderIcons_.Contains(biMinimize);
+    if (hit == HTMAXBUTTON) return borderIcons_.Contains(biMaximize);
+    return true;
+}
+
+void TForm::SetPushedCaptionButton(int hit) {
+    if (hit == pushedButton_) return;
+    for (int h : {pushedButton_, hit})
+        if (h) InvalidateTopLevel(CaptionButtonRect(h));
+    pushedButton_ = hit;
+}
+
+void TForm::WMSysCommand(TMessage& m) {
+    switch (m.WParam & 0xFFF0) {
+        case SC_MINIMIZE: SetWindowState(wsMinimized); break;
+        case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
+        case SC_RESTORE: SetWindowState(wsNormal); break;
+        case SC_CLOSE: Close(); break;
+        default: break;
+    }
 }
 
 void TForm::PlaceOnShow() {
@@ -158,17 +250,13 @@ void TForm::PlaceOnShow() {
 
 void TForm::Show() {
     if (Visible()) {
-        surface_->BringToFront();
-        screen_->SetActiveForm(this);
+        if (windowState_ != wsMinimized) ShowSurface();
         return;
     }
     PlaceOnShow();
     OnShow(this);
     SetVisible(true);
-    surface_->SetVisible(true);
-    surface_->BringToFront();
-    Invalidate();
-    screen_->SetActiveForm(this);
+    ShowSurface();
 }
 
 void TForm::Hide() {
@@ -176,16 +264,7 @@ void TForm::Hide() {
     OnHide(this);
     SetVisible(false);
     surface_->SetVisible(false);
-    if (screen_->ActiveForm() == this) {
-        // Activation passes to the topmost other visible form.
-        TForm* next = nullptr;
-        for (int i = 0; i < screen_->FormCount(); ++i)
-            if (TForm* f = screen_->Forms(i); f != this && f->Visible() && f->Enabled()) {
-                next = f;
-                break;
-            }
-        screen_->SetActiveForm(next);
-    }
+    if (screen_->ActiveForm() == this) screen_->ActivateNext(this);
 }
 
 bool TForm::CloseQuery() {
@@ -231,6 +310,7 @@ void TForm::WndProc(TMessage& m) {
                 dynamic_cast<IMenuBar*>(menu_.Get())->BarMouseDown(*this, {sp.X - Left() - bar.Left, sp.Y - Top() - bar.Top});
             }
             return;
+        case WM_SYSCOMMAND: return WMSysCommand(m);
         default: return TScrollingWinControl::WndProc(m);
     }
 }
@@ -257,7 +337,13 @@ void TForm::WMNCHitTest(TMessage& m) {
         else m.Result = HTBOTTOM;
         return;
     }
-    m.Result = p.Y < b + CaptionHeight() ? HTCAPTION : p.Y < b + CaptionHeight() + MenuHeight() ? HTMENU : HTCLIENT;
+    if (p.Y < b + CaptionHeight()) {
+        m.Result = HTCAPTION;
+        for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON})
+            if (CaptionButtonRect(hit).Contains(p)) m.Result = hit;
+        return;
+    }
+    m.Result = p.Y < b + CaptionHeight() + MenuHeight() ? HTMENU : HTCLIENT;
 }
 
 void TForm::WMEraseBkgnd(TMessage& m) { TScrollingWinControl::WMEraseBkgnd(m); }
@@ -292,9 +378,55 @@ void TForm::WMNCPaint(TMessage& m) {
     canvas->Font.SetColor(active_ ? clCaptionText : clInactiveCaptionText);
     canvas->Brush.Style = bsClear;
     TRect textRect{bar.Left + 4, bar.Top, bar.Right - 4, bar.Bottom};
+    for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON})
+        if (const TRect r = CaptionButtonRect(hit); !r.IsEmpty()) textRect.Right = std::min(textRect.Right, r.Left - 2);
     canvas->DrawText(Caption(), textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     canvas->Brush.Style = bsSolid;
     if (MenuHeight() > 0) dynamic_cast<IMenuBar*>(menu_.Get())->PaintBar(*this, *canvas, MenuBarRect());
+    for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON})
+        if (!CaptionButtonRect(hit).IsEmpty()) DrawCaptionButton(*canvas, hit);
+}
+
+void TForm::DrawCaptionButton(TCanvas& canvas, int hit) {
+    TRect r = CaptionButtonRect(hit);
+    const bool down = pushedButton_ == hit;
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = clBtnFace;
+    canvas.FillRect(r);
+    TRect edge = r;
+    canvas.DrawEdge(edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    // The glyph, centred on a 9 x 9 cell, nudged when pressed; a disabled one is embossed.
+    const int d = down ? 1 : 0;
+    const int x0 = r.Left + (r.Width() - 9) / 2 + d, y0 = r.Top + (r.Height() - 9) / 2 + d;
+    auto glyph = [&](int x, int y, TColor color) {
+        canvas.Brush.Color = color;
+        auto box = [&](int l, int t, int w, int h) { canvas.FillRect(Bounds(x + l, y + t, w, h)); };
+        switch (hit) {
+            case HTMINBUTTON: box(1, 6, 6, 2); break;
+            case HTMAXBUTTON:
+                if (windowState_ == wsMaximized) {
+                    // Restore: two overlapping windows.
+                    box(2, 0, 6, 2); box(2, 0, 1, 3); box(7, 0, 1, 5); box(6, 4, 2, 1);
+                    box(0, 3, 6, 2); box(0, 3, 1, 5); box(5, 3, 1, 5); box(0, 8, 6, 1);
+                } else {
+                    box(0, 0, 9, 2); box(0, 0, 1, 9); box(8, 0, 1, 9); box(0, 8, 9, 1);
+                }
+                break;
+            case HTCLOSE:
+                for (int i = 0; i < 7; ++i) {
+                    box(1 + i, 1 + i, 2, 1);
+                    box(6 - i, 1 + i, 2, 1);
+                }
+                break;
+            default: break;
+        }
+    };
+    if (CaptionButtonEnabled(hit)) {
+        glyph(x0, y0, clBtnText);
+    } else {
+        glyph(x0 + 1, y0 + 1, clBtnHighlight);
+        glyph(x0, y0, clBtnShadow);
+    }
 }
 
 void TForm::KeyDown(uint16_t& key, TShiftState shift) { TScrollingWinControl::KeyDown(key, shift); }
@@ -317,6 +449,9 @@ void TScreen::RemoveForm(TForm* f) {
     all_.erase(std::remove(all_.begin(), all_.end(), f), all_.end());
     if (active_ == f) active_ = nullptr;
     if (dragForm_ == f) dragForm_ = nullptr;
+    if (sizeForm_ == f) sizeForm_ = nullptr;
+    if (activeBeforeMinimize_ == f) activeBeforeMinimize_ = nullptr;
+    if (buttonForm_ == f) buttonForm_ = nullptr;
     if (mouseForm_ == f) mouseForm_ = nullptr;
 }
 
@@ -341,8 +476,137 @@ void TScreen::SetActiveForm(TForm* form) {
 }
 
 TForm* TScreen::FormAt(TPoint p) const {
-    TTopSurface* s = screen_.SurfaceAt(p);
-    return s ? static_cast<TForm*>(s->Tag) : nullptr;
+    // Popups above the forms are transparent to the mouse, so the forms are searched, not the
+    // surfaces.
+    for (TForm* f : ZOrderedForms())
+        if (f->surface_->Visible() && f->surface_->ContainsScreenPoint(p)) return f;
+    return nullptr;
+}
+
+void TScreen::ActivateNext(TForm* leaving) {
+    TForm* next = nullptr;
+    for (TForm* f : ZOrderedForms())
+        if (f != leaving && f->Visible() && f->Enabled() && f->surface_->Visible()) {
+            next = f;
+            break;
+        }
+    SetActiveForm(next);
+}
+
+void TScreen::SetMinimized(bool on) {
+    if (on == minimized_) return;
+    minimized_ = on;
+    if (on) {
+        activeBeforeMinimize_ = active_;
+        for (TForm* f : all_) f->surface_->SetVisible(false);
+        SetActiveForm(nullptr);
+        return;
+    }
+    for (TForm* f : all_)
+        if (f->Visible() && f->WindowState() != wsMinimized) f->surface_->SetVisible(true);
+    TForm* back = std::exchange(activeBeforeMinimize_, nullptr);
+    if (back && back->surface_->Visible() && back->Enabled())
+        SetActiveForm(back);
+    else
+        ActivateNext(nullptr);
+}
+
+void TScreen::AddPopup(TWinControl* w) {
+    if (std::find(popups_.begin(), popups_.end(), w) == popups_.end()) popups_.push_back(w);
+}
+
+void TScreen::RemovePopup(TWinControl* w) { popups_.erase(std::remove(popups_.begin(), popups_.end(), w), popups_.end()); }
+
+LRESULT TScreen::HitTest(TForm* form, TPoint p) {
+    const LRESULT hit = form->Perform(WM_NCHITTEST, 0, MakeLParam(p.X, p.Y));
+    if (form->WindowState() == wsMaximized && IsSizingHitCode(hit)) return HTBORDER;
+    return hit;
+}
+
+namespace {
+
+TCursor SizingCursor(LRESULT hit) {
+    switch (hit) {
+        case HTLEFT:
+        case HTRIGHT: return crSizeWE;
+        case HTTOP:
+        case HTBOTTOM: return crSizeNS;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: return crSizeNWSE;
+        default: return crSizeNESW;
+    }
+}
+
+TCursorShape CursorShape(TCursor c) {
+    switch (c) {
+        case crNone: return TCursorShape::None;
+        case crCross: return TCursorShape::Cross;
+        case crIBeam: return TCursorShape::IBeam;
+        case crSizeNESW: return TCursorShape::SizeNESW;
+        case crSizeNS: return TCursorShape::SizeNS;
+        case crSizeNWSE: return TCursorShape::SizeNWSE;
+        case crSizeWE: return TCursorShape::SizeWE;
+        case crSizeAll: return TCursorShape::SizeAll;
+        case crHourGlass: return TCursorShape::Wait;
+        case crNo: return TCursorShape::No;
+        case crAppStart: return TCursorShape::AppStarting;
+        case crHandPoint: return TCursorShape::HandPoint;
+        default: return TCursorShape::Arrow;
+    }
+}
+
+// The bounds a sizing drag by (dx, dy) on the given code gives, keeping the opposite edges where
+// they were and the size at least `min`.
+TRect SizedBounds(const TRect& r, LRESULT hit, int dx, int dy, TPoint min) {
+    TRect out = r;
+    const bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+    const bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
+    const bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+    const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+    if (left) out.Left = std::min(r.Left + dx, r.Right - min.X);
+    if (right) out.Right = std::max(r.Right + dx, r.Left + min.X);
+    if (top) out.Top = std::min(r.Top + dy, r.Bottom - min.Y);
+    if (bottom) out.Bottom = std::max(r.Bottom + dy, r.Top + min.Y);
+    return out;
+}
+
+}  // namespace
+
+void TScreen::SetCursor(TCursor c) {
+    if (c == cursor_) return;
+    cursor_ = c;
+    ApplyCursor();
+}
+
+void TScreen::SetCursorService(ICursor* cursor) {
+    cursorService_ = cursor;
+    ApplyCursor();
+}
+
+void TScreen::ApplyCursor() {
+    if (cursorService_) cursorService_->SetShape(CursorShape(CursorAt(cursorPos_)));
+}
+
+TCursor TScreen::CursorAt(TPoint p) {
+    if (cursor_ != crDefault) return cursor_;
+    if (sizeForm_) return SizingCursor(sizeHit_);
+    if (dragForm_ || buttonForm_) return crArrow;
+    TForm* f = mouseForm_ ? mouseForm_ : FormAt(p);
+    // A form waiting behind a modal one shows the plain arrow.
+    if (!f || !f->Enabled()) return crArrow;
+    const LRESULT hit = mouseForm_ ? HTCLIENT : HitTest(f, p);
+    if (IsSizingHitCode(hit)) return SizingCursor(hit);
+    TControl* c = hit == HTCLIENT ? f->ControlAtWindowPoint({p.X - f->Left(), p.Y - f->Top()}) : f;
+    if (!c) return crArrow;
+    const auto answer = static_cast<TCursor>(c->Perform(WM_SETCURSOR, 0, MakeLParam(static_cast<int>(hit), WM_MOUSEMOVE)));
+    return answer == crDefault ? crArrow : answer;
+}
+
+TControl* TScreen::MouseControl() const {
+    if (dragForm_ || sizeForm_ || buttonForm_) return nullptr;
+    TForm* f = mouseForm_ ? mouseForm_ : FormAt(cursorPos_);
+    if (!f || !f->Enabled()) return nullptr;
+    return f->MouseControl();
 }
 
 void TScreen::DispatchInput(const TInputEvent& e) {
@@ -377,11 +641,43 @@ void TScreen::DispatchInput(const TInputEvent& e) {
             return;
     }
 
+    cursorPos_ = p;
+    DispatchMouseEvent(msg, e);
+    ApplyCursor();
+}
+
+void TScreen::DispatchMouseEvent(TMsgId msg, const TInputEvent& e) {
+    const TPoint p{e.X, e.Y};
     if (dragForm_) {
         if (msg == WM_MOUSEMOVE)
             dragForm_->SetBounds(p.X - dragOffset_.X, p.Y - dragOffset_.Y, dragForm_->Width(), dragForm_->Height());
         else if (msg == WM_LBUTTONUP)
             dragForm_ = nullptr;
+        return;
+    }
+    if (sizeForm_) {
+        if (msg == WM_MOUSEMOVE)
+            sizeForm_->SetBoundsRect(SizedBounds(sizeBounds_, sizeHit_, p.X - sizeStart_.X, p.Y - sizeStart_.Y, sizeForm_->MinTrackSize()));
+        else if (msg == WM_LBUTTONUP)
+            sizeForm_ = nullptr;
+        return;
+    }
+    if (buttonForm_) {
+        // The button looks pressed while the pointer is over it; releasing there runs its command.
+        TForm* bf = buttonForm_;
+        const bool over = HitTest(bf, p) == buttonHit_;
+        if (msg == WM_MOUSEMOVE) {
+            bf->SetPushedCaptionButton(over ? buttonHit_ : 0);
+        } else if (msg == WM_LBUTTONUP) {
+            buttonForm_ = nullptr;
+            bf->SetPushedCaptionButton(0);
+            if (over) {
+                WPARAM cmd = SC_CLOSE;
+                if (buttonHit_ == HTMINBUTTON) cmd = SC_MINIMIZE;
+                else if (buttonHit_ == HTMAXBUTTON) cmd = bf->WindowState() == wsMaximized ? SC_RESTORE : SC_MAXIMIZE;
+                bf->Perform(WM_SYSCOMMAND, cmd, MakeLParam(p.X, p.Y));
+            }
+        }
         return;
     }
     TForm* f = mouseForm_ ? mouseForm_ : FormAt(p);
@@ -390,11 +686,25 @@ void TScreen::DispatchInput(const TInputEvent& e) {
                        msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
     if (press && f != active_) f->Show();  // a press brings the form up and activates it
     if (!mouseForm_) {
-        const auto hit = f->Perform(WM_NCHITTEST, 0, MakeLParam(p.X, p.Y));
+        const LRESULT hit = HitTest(f, p);
         if (hit != HTCLIENT) {
-            if (hit == HTCAPTION && (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)) {
+            const bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
+            const bool maximized = f->WindowState() == wsMaximized;
+            if (hit == HTCAPTION && msg == WM_LBUTTONDBLCLK && f->BorderIcons().Contains(biMaximize) &&
+                f->CaptionButtonEnabled(HTMAXBUTTON)) {
+                f->Perform(WM_SYSCOMMAND, maximized ? SC_RESTORE : SC_MAXIMIZE, MakeLParam(p.X, p.Y));
+            } else if (hit == HTCAPTION && left && !maximized) {
                 dragForm_ = f;
                 dragOffset_ = {p.X - f->Left(), p.Y - f->Top()};
+            } else if (IsSizingHitCode(hit) && left) {
+                sizeForm_ = f;
+                sizeHit_ = hit;
+                sizeStart_ = p;
+                sizeBounds_ = f->BoundsRect();
+            } else if ((hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE) && left && f->CaptionButtonEnabled(static_cast<int>(hit))) {
+                buttonForm_ = f;
+                buttonHit_ = static_cast<int>(hit);
+                f->SetPushedCaptionButton(buttonHit_);
             } else if (msg == WM_LBUTTONDOWN) {
                 f->Perform(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MakeLParam(p.X, p.Y));
             }
@@ -410,6 +720,8 @@ void TScreen::DispatchInput(const TInputEvent& e) {
 void TScreen::UpdateAll() {
     const std::vector<TForm*> forms = all_;
     for (TForm* f : forms) f->Update();
+    const std::vector<TWinControl*> popups = popups_;
+    for (TWinControl* w : popups) w->Update();
     screen_.Update();
 }
 

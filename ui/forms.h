@@ -5,8 +5,14 @@
 // knows the active one, and turns input events into window messages: WM_NCHITTEST decides whether
 // a press lands in the client area (mouse messages to the control under it) or on the caption
 // (the form follows the pointer until the button is released), so a borderless form that answers
-// HTCAPTION is moved by dragging.
+// HTCAPTION is moved by dragging. A press where the hit test answers a sizing code (HTLEFT ..
+// HTBOTTOMRIGHT) sizes the form while the button is held, whether the classic frame answered it or
+// a borderless form's own hit test did. The screen object also keeps the pointer's shape: the
+// control under it chooses (WM_SETCURSOR), sizing codes show the sizing arrows, and the screen's
+// own Cursor, when set, overrides everything (the hourglass while busy).
 #pragma once
+
+#include "platform/cursor.h"
 
 #include "ui/controls.h"
 #include "ui/screen/virtual_screen.h"
@@ -28,6 +34,8 @@ QVA_DECLARE_ENUM_INFO(TPosition);
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 QVA_DECLARE_ENUM_INFO(TFormStyle);
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+QVA_DECLARE_ENUM_INFO(TWindowState);
 
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
@@ -73,6 +81,21 @@ class TForm : public TScrollingWinControl {
     TRect MenuBarRect() const;
     // The menu tells the form when its bar changed.
     void MenuChanged();
+    // A minimised form stays Visible but shows nothing until restored; a maximised one covers the
+    // screen with its border outside it. Both return to the bounds it had when last normal.
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState s);
+    TRect RestoreBounds() const { return windowState_ == wsNormal ? BoundsRect() : normalBounds_; }
+    // Above the other forms of its band, and active (a minimised form stays where it is).
+    void BringToFront() override;
+    // Where a caption button lies (HTMINBUTTON, HTMAXBUTTON or HTCLOSE; window coordinates);
+    // empty when the form does not show it. A shown button may still be disabled.
+    TRect CaptionButtonRect(int hit) const;
+    bool CaptionButtonEnabled(int hit) const;
+    // The caption button drawn pressed while the mouse holds it (0: none).
+    void SetPushedCaptionButton(int hit);
+    // The smallest size that sizing by dragging leaves.
+    virtual TPoint MinTrackSize() const;
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool v) { keyPreview_ = v; }
     // The client area's size; setting it sizes the form around it.
@@ -121,6 +144,8 @@ protected:
     void WMNCHitTest(TMessage& m) override;
     void WMEraseBkgnd(TMessage& m) override;
     virtual void WMNCPaint(TMessage& m);
+    // SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE and SC_CLOSE, from the caption buttons or code.
+    virtual void WMSysCommand(TMessage& m);
     void PaintWindow(TCanvas& canvas) override;
     void Resize() override;
     void Loaded() override;
@@ -131,7 +156,14 @@ protected:
 private:
     friend class TScreen;
     void PlaceOnShow();
+    void ApplyWindowState(TWindowState old);
+    // Shows the surface (raised and active) unless minimised, or takes it off the screen.
+    void ShowSurface();
+    void DrawCaptionButton(TCanvas& canvas, int hit);
     std::unique_ptr<TTopSurface> surface_;
+    TWindowState windowState_ = wsNormal;
+    TRect normalBounds_;
+    int pushedButton_ = 0;
     TScreen* screen_;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = {biSystemMenu, biMinimize, biMaximize};
@@ -154,8 +186,19 @@ public:
     int Width() const { return screen_.Width(); }
     int Height() const { return screen_.Height(); }
     int PixelsPerInch() const { return 96; }
+    // Overrides every control's cursor while not crDefault (crHourGlass while busy).
     TCursor Cursor() const { return cursor_; }
-    void SetCursor(TCursor c) { cursor_ = c; }
+    void SetCursor(TCursor c);
+    // The platform's pointer the screen shapes; none until set (the application sets it).
+    void SetCursorService(ICursor* cursor);
+    // The cursor for the pointer at a screen point, as it would be shown now.
+    TCursor CursorAt(TPoint p);
+    // The hit-test code of a form at a screen point (what a press there would do): sizing codes
+    // turn to HTBORDER while the form is maximised.
+    LRESULT HitTest(TForm* form, TPoint p);
+    // The control under the pointer (null over the desktop or a frame), and where the pointer is.
+    TControl* MouseControl() const;
+    TPoint CursorPos() const { return cursorPos_; }
 
     // Forms, topmost first.
     int FormCount() const { return static_cast<int>(ZOrderedForms().size()); }
@@ -164,6 +207,17 @@ public:
     void SetActiveForm(TForm* form);
     // The visible, enabled form under a screen point.
     TForm* FormAt(TPoint p) const;
+    // Makes the topmost other visible, enabled, unminimised form active (or none).
+    void ActivateNext(TForm* leaving);
+    // While minimised no form shows (forms shown meanwhile wait); restoring shows the forms that
+    // are visible and not minimised themselves, in their old order, with the old active one.
+    void SetMinimized(bool on);
+    bool Minimized() const { return minimized_; }
+
+    // Top-level windows that are not forms (hint windows): painted with the forms, never active,
+    // and transparent to the mouse.
+    void AddPopup(TWinControl* w);
+    void RemovePopup(TWinControl* w);
 
     // One input event, as window messages to the forms.
     void DispatchInput(const TInputEvent& e);
@@ -182,9 +236,24 @@ private:
     mutable std::vector<TForm*> forms_;
     TForm* active_ = nullptr;
     TCursor cursor_ = crDefault;
+    void ApplyCursor();
+    void DispatchMouseEvent(TMsgId msg, const TInputEvent& e);
     // A caption drag in progress.
     TForm* dragForm_ = nullptr;
     TPoint dragOffset_;
+    // A sizing drag in progress: the code, where the press was, and the bounds then.
+    TForm* sizeForm_ = nullptr;
+    LRESULT sizeHit_ = 0;
+    TPoint sizeStart_;
+    TRect sizeBounds_;
+    // A caption button held down.
+    TForm* buttonForm_ = nullptr;
+    int buttonHit_ = 0;
+    std::vector<TWinControl*> popups_;
+    bool minimized_ = false;
+    TForm* activeBeforeMinimize_ = nullptr;
+    ICursor* cursorService_ = nullptr;
+    TPoint cursorPos_{-1, -1};
     // The form that took the press keeps the mouse until the release.
     TForm* mouseForm_ = nullptr;
 };

@@ -51,6 +51,13 @@ public:
     TScaleMode ScaleMode() const override { return scale_; }
     void SetScaleMode(TScaleMode mode) override;
     void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+    void SetMinimized(bool on) override {
+        IDisplay::SetMinimized(on);
+        if (on)
+            SDL_MinimizeWindow(window_);
+        else
+            SDL_RestoreWindow(window_);
+    }
     bool TakeContentLost() override { return std::exchange(contentLost_, false); }
 
     SDL_Window* Window() const { return window_; }
