@@ -805,9 +805,27 @@ TControl* TWinControl::DispatchMouse(TMsgId msg, TShiftState shift, TPoint windo
     return target;
 }
 
+namespace {
+
+// Offers a key to every visible windowed control of the tree until one takes it.
+bool OfferDialogKey(TWinControl* w, WPARAM key, TShiftState shift) {
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < w->ControlCount(); ++i)
+        if (auto* c = dynamic_cast<TWinControl*>(w->Controls(i)); c && c->Visible()) children.push_back(c);
+    for (TWinControl* c : children) {
+        if (c->Perform(CM_DIALOGKEY, key, static_cast<LPARAM>(shift))) return true;
+        if (OfferDialogKey(c, key, shift)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TWinControl::DispatchKey(TMsgId msg, WPARAM key, TShiftState shift) {
     TWinControl* target = focused_ ? focused_ : this;
-    target->Perform(msg, key, static_cast<LPARAM>(shift));
+    const LRESULT eaten = target->Perform(msg, key, static_cast<LPARAM>(shift));
+    // A key the focused control leaves goes round the window's controls (a notebook's Ctrl+Tab).
+    if (msg == WM_KEYDOWN && !eaten) OfferDialogKey(this, key, shift);
 }
 
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {
