@@ -1,0 +1,114 @@
+// THeader: sections with their widths as form files hold them, and widths dragged with the mouse.
+#include "core/object_text.h"
+#include "core/reader.h"
+#include "core/writer.h"
+#include "platform/headless.h"
+#include "ui/std/header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qva;
+
+namespace {
+
+const char* const kHeaderText =
+    "object Header1: THeader\n"
+    "  Left = 10\n"
+    "  Top = 10\n"
+    "  Width = 200\n"
+    "  Height = 20\n"
+    "  TabOrder = 0\n"
+    "  InternalSections = (\n"
+    "    60\n"
+    "    'Name'\n"
+    "    40\n"
+    "    'Size'\n"
+    "    50\n"
+    "    'Date')\n"
+    "end\n";
+
+struct Desk {
+    THeadlessSystem sys{320, 240};
+    TVirtualScreen vs{sys.Display(), 0};
+    TScreen screen{vs};
+    TForm form{nullptr};
+    THeader* header = nullptr;
+    std::vector<std::string> log;
+
+    Desk() {
+        RegisterHeaderClasses();
+        form.SetBorderStyle(bsNone);
+        form.SetBounds(0, 0, 300, 100);
+        header = new THeader(&form);
+        std::string binary;
+        ObjectTextToBinary(kHeaderText, 0, binary);
+        BinaryToComponent(binary, header);
+        header->SetParent(&form);
+        header->OnSizing = [this](TObject*, int s, int w) { log.push_back("sizing " + std::to_string(s) + " " + std::to_string(w)); };
+        header->OnSized = [this](TObject*, int s, int w) { log.push_back("sized " + std::to_string(s) + " " + std::to_string(w)); };
+        form.Show();
+        Feed();
+    }
+    void Feed() {
+        TInputEvent e;
+        while (sys.Input().PollEvent(e)) screen.DispatchInput(e);
+        screen.UpdateAll();
+    }
+    uint32_t Pixel(int x, int y) { return vs.Framebuffer().Pixel(x, y); }
+};
+
+}  // namespace
+
+TEST(Header, SectionsReadWithTheirWidthsPaintAsRaisedFacesAndWriteBack) {
+    Desk d;
+    THeader& h = *d.header;
+    ASSERT_EQ(h.Sections().Count(), 3);
+    EXPECT_EQ(h.Sections().Strings(1), "Size");
+    EXPECT_EQ(h.SectionWidth(0), 60);
+    EXPECT_EQ(h.SectionRect(1), Rect(61, 1, 101, 19));
+    EXPECT_EQ(h.SectionRect(2).Right, 199);  // the last section reaches the right edge
+    // Border, then each section's light left edge and dark right edge.
+    EXPECT_EQ(d.Pixel(10, 10), ColorToPixel(clWindowFrame));
+    EXPECT_EQ(d.Pixel(10 + 61, 15), ColorToPixel(cl3DLight));
+    EXPECT_EQ(d.Pixel(10 + 60, 15), ColorToPixel(cl3DDkShadow));
+    EXPECT_THROW(h.SectionWidth(3), EListError);
+
+    std::string text;
+    ObjectBinaryToText(ComponentToBinary(&h), 0, text);
+    std::erase(text, '\r');
+    EXPECT_EQ(text, kHeaderText);
+}
+
+TEST(Header, DraggingASectionEdgeResizesItUnlessResizingIsOff) {
+    Desk d;
+    THeader& h = *d.header;
+    // The first section's right edge lies at client x 61.
+    d.sys.InjectMouseDown(10 + 61, 20);
+    d.sys.InjectMouseMove(10 + 71, 20, ssLeft);
+    d.sys.InjectMouseMove(10 + 91, 20, ssLeft);
+    d.sys.InjectMouseUp(10 + 91, 20);
+    d.Feed();
+    EXPECT_EQ(h.SectionWidth(0), 90);
+    EXPECT_EQ(h.SectionRect(1).Left, 91);
+    EXPECT_EQ(d.log, (std::vector<std::string>{"sizing 0 70", "sizing 0 90", "sized 0 90"}));
+    EXPECT_EQ(d.Pixel(10 + 91, 15), ColorToPixel(cl3DLight));
+
+    // Dragging left past the section's start leaves it empty, not negative.
+    d.sys.InjectMouseDown(10 + 91, 20);
+    d.sys.InjectMouseMove(5, 20, ssLeft);
+    d.sys.InjectMouseUp(5, 20);
+    d.Feed();
+    EXPECT_EQ(h.SectionWidth(0), 0);
+
+    h.SetAllowResize(false);
+    d.log.clear();
+    d.sys.InjectMouseDown(10 + 41, 20);  // the second section's edge now
+    d.sys.InjectMouseMove(10 + 80, 20, ssLeft);
+    d.sys.InjectMouseUp(10 + 80, 20);
+    d.Feed();
+    EXPECT_EQ(h.SectionWidth(1), 40);
+    EXPECT_TRUE(d.log.empty());
+}
