@@ -259,6 +259,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     if (sized) Resize();
     if (moved) Perform(WM_MOVE, 0, MakeLParam(left_, top_));
     if (sized) Perform(WM_SIZE, 0, MakeLParam(width_, height_));
+    if (parent_ && !parent_->HasState(csLoading)) parent_->ChildBoundsChanged(this);
 }
 
 TPoint TControl::OriginInTopLevel() const {
@@ -293,6 +294,7 @@ void TControl::SetVisible(bool v) {
     if (v) Invalidate();
     Perform(CM_VISIBLECHANGED, v ? 1 : 0);
     if (parent_ && align_ != alNone && !HasState(csLoading)) parent_->Realign();
+    if (parent_ && !parent_->HasState(csLoading)) parent_->ChildBoundsChanged(this);
 }
 
 bool TControl::Showing() const {
@@ -444,6 +446,7 @@ void TWinControl::InsertControl(TControl* c) {
     if (c->parentFont_) c->AssignParentFont();
     if (!HasState(csLoading) && !c->HasState(csLoading) && c->Align() != alNone) Realign();
     c->Invalidate();
+    if (!HasState(csLoading)) ChildBoundsChanged(c);
 }
 
 void TWinControl::RemoveControl(TControl* c) {
@@ -461,6 +464,7 @@ void TWinControl::RemoveControl(TControl* c) {
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
     c->parent_ = nullptr;
     if (c->Align() != alNone && !HasState(csDestroying)) Realign();
+    if (!HasState(csDestroying) && !HasState(csLoading)) ChildBoundsChanged(c);
 }
 
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool allowWinControls) const {

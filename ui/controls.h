@@ -552,6 +552,9 @@ protected:
     virtual void PaintWindow(TCanvas& canvas) {}
     virtual void CreateWnd() {}
     virtual void DestroyWnd() {}
+    // A child was added, removed, moved, resized, shown or hidden (scrolling containers follow
+    // their children's extent).
+    virtual void ChildBoundsChanged(TControl* child) {}
     void Resize() override;
     void Loaded() override;
 
