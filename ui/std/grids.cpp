@@ -22,21 +22,33 @@ const TGridOptions kDefaultOptions{goFixedVertLine, goFixedHorzLine, goVertLine,
 
 // ---- TCustomGrid -----------------------------------------------------------------------------------------
 
-QVA_DEFINE_CLASS(TCustomGrid) {
-    c.Enum("BorderStyle", &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle).Default(bsSingle)
-     .Int("ColCount", &TCustomGrid::ColCount, &TCustomGrid::SetColCount).Default(5)
-     .Int("DefaultColWidth", &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth).Default(64)
-     .Int("DefaultRowHeight", &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight).Default(24)
-     .Bool("DefaultDrawing", &TCustomGrid::DefaultDrawing, &TCustomGrid::SetDefaultDrawing).Default(true)
-     .Int("FixedCols", &TCustomGrid::FixedCols, &TCustomGrid::SetFixedCols).Default(1)
-     .Int("FixedRows", &TCustomGrid::FixedRows, &TCustomGrid::SetFixedRows).Default(1)
-     .Int("GridLineWidth", &TCustomGrid::GridLineWidth, &TCustomGrid::SetGridLineWidth).Default(1)
-     .Set("Options", &TCustomGrid::Options, &TCustomGrid::SetOptions).Default(kDefaultOptions)
-     .Int("RowCount", &TCustomGrid::RowCount, &TCustomGrid::SetRowCount).Default(5)
-     .Enum("ScrollBars", &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars).Default(ssBoth)
-     .Event("OnDrawCell", &TCustomGrid::OnDrawCell)
-     .Event("OnSelectCell", &TCustomGrid::OnSelectCell)
-     .Event("OnTopLeftChanged", &TCustomGrid::OnTopLeftChanged);
+// The base publishes nothing of its own: each grid class chooses what its form files hold (an
+// outline built on the grid has Options of another kind).
+QVA_DEFINE_CLASS(TCustomGrid) {}
+
+namespace {
+// The grid's members as members of the class that publishes them.
+template <class M>
+constexpr auto D(M TCustomGrid::*member) {
+    return static_cast<M TDrawGrid::*>(member);
+}
+}  // namespace
+
+QVA_DEFINE_CLASS(TDrawGrid) {
+    c.Enum("BorderStyle", D(&TCustomGrid::BorderStyle), D(&TCustomGrid::SetBorderStyle)).Default(bsSingle)
+     .Int("ColCount", D(&TCustomGrid::ColCount), D(&TCustomGrid::SetColCount)).Default(5)
+     .Int("DefaultColWidth", D(&TCustomGrid::DefaultColWidth), D(&TCustomGrid::SetDefaultColWidth)).Default(64)
+     .Int("DefaultRowHeight", D(&TCustomGrid::DefaultRowHeight), D(&TCustomGrid::SetDefaultRowHeight)).Default(24)
+     .Bool("DefaultDrawing", D(&TCustomGrid::DefaultDrawing), D(&TCustomGrid::SetDefaultDrawing)).Default(true)
+     .Int("FixedCols", D(&TCustomGrid::FixedCols), D(&TCustomGrid::SetFixedCols)).Default(1)
+     .Int("RowCount", D(&TCustomGrid::RowCount), D(&TCustomGrid::SetRowCount)).Default(5)
+     .Int("FixedRows", D(&TCustomGrid::FixedRows), D(&TCustomGrid::SetFixedRows)).Default(1)
+     .Int("GridLineWidth", D(&TCustomGrid::GridLineWidth), D(&TCustomGrid::SetGridLineWidth)).Default(1)
+     .Set("Options", D(&TCustomGrid::Options), D(&TCustomGrid::SetOptions)).Default(kDefaultOptions)
+     .Enum("ScrollBars", D(&TCustomGrid::ScrollBars), D(&TCustomGrid::SetScrollBars)).Default(ssBoth)
+     .Event("OnDrawCell", D(&TCustomGrid::OnDrawCell))
+     .Event("OnSelectCell", D(&TCustomGrid::OnSelectCell))
+     .Event("OnTopLeftChanged", D(&TCustomGrid::OnTopLeftChanged));
 }
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner), bars_(*this) {
@@ -231,9 +243,6 @@ void TCustomGrid::DefineProperties(TFiler& filer) {
             },
             !sizes.empty());
     };
-    DefineColorProperty(
-        filer, "FixedColor", [this] { return fixedColor_; }, [this](TColor c) { SetFixedColor(c); },
-        fixedColor_ != clBtnFace);
     define("ColWidths", colWidths_, true);
     define("RowHeights", rowHeights_, false);
 }
@@ -378,19 +387,11 @@ void TCustomGrid::LayoutBars() {
     const TRect inner{b, b, std::max(b, Width() - b), std::max(b, Height() - b)};
     const bool wantV = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
     const bool wantH = (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) && !options_.Contains(goRowSelect);
-    // A bar shows when there is something to scroll; showing one narrows the room for the
-    // other, so settle in a few rounds.
-    bars_.Vert.SetVisible(false);
-    bars_.Horz.SetVisible(false);
-    client_ = bars_.Layout(inner);
-    for (int round = 0; round < 3; ++round) {
-        const bool v = wantV && MaxTopRow() > fixedRows_;
-        const bool h = wantH && MaxLeftCol() > fixedCols_;
-        if (v == bars_.Vert.Visible() && h == bars_.Horz.Visible()) break;
-        bars_.Vert.SetVisible(v);
-        bars_.Horz.SetVisible(h);
-        client_ = bars_.Layout(inner);
-    }
+    // A bar shows when there is something to scroll in its direction.
+    client_ = bars_.Fit(inner, [&](const TRect& client) {
+        client_ = client;
+        return std::pair{wantH && MaxLeftCol() > fixedCols_, wantV && MaxTopRow() > fixedRows_};
+    });
 }
 
 void TCustomGrid::UpdateScrollRange() {
@@ -832,7 +833,13 @@ void TCustomGrid::Paint() {
 
 // ---- TDrawGrid / TStringGrid ------------------------------------------------------------------------------
 
-QVA_DEFINE_CLASS(TDrawGrid) {}
+void TDrawGrid::DefineProperties(TFiler& filer) {
+    TCustomGrid::DefineProperties(filer);
+    DefineColorProperty(
+        filer, "FixedColor", [this] { return FixedColor(); }, [this](TColor c) { SetFixedColor(c); },
+        FixedColor() != clBtnFace);
+}
+
 QVA_DEFINE_CLASS(TStringGrid) {}
 
 TStringGrid::TStringGrid(TComponent* owner) : TDrawGrid(owner) {}

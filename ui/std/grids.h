@@ -199,6 +199,9 @@ private:
 class TDrawGrid : public TCustomGrid {
     QVA_CLASS(TDrawGrid, TCustomGrid)
     using TCustomGrid::TCustomGrid;
+
+protected:
+    void DefineProperties(TFiler& filer) override;
 };
 
 class TStringGrid;

@@ -333,6 +333,20 @@ TRect TWindowScrollBars::Layout(const TRect& inner) {
     return client;
 }
 
+TRect TWindowScrollBars::Fit(const TRect& inner, const std::function<std::pair<bool, bool>(const TRect&)>& needs) {
+    Horz.SetVisible(false);
+    Vert.SetVisible(false);
+    TRect client = Layout(inner);
+    for (int round = 0; round < 3; ++round) {
+        const auto [h, v] = needs(client);
+        if (h == Horz.Visible() && v == Vert.Visible()) break;
+        Horz.SetVisible(h);
+        Vert.SetVisible(v);
+        client = Layout(inner);
+    }
+    return client;
+}
+
 void TWindowScrollBars::Paint(TCanvas& canvas) const {
     Vert.Paint(canvas);
     Horz.Paint(canvas);

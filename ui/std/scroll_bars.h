@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace qva {
 
@@ -157,6 +158,10 @@ public:
     // Lays the visible bars out inside `inner` (the window less its border, window coordinates)
     // and answers what is left for the client area.
     TRect Layout(const TRect& inner);
+    // Shows each bar that `needs` asks for, given the client area the bars shown so far leave;
+    // showing one narrows the room for the other, so it settles in a few rounds. Answers the
+    // client area. `needs` answers {horizontal, vertical}.
+    TRect Fit(const TRect& inner, const std::function<std::pair<bool, bool>(const TRect& client)>& needs);
     // Paints the visible bars and the corner (canvas origin at the window's top-left corner).
     void Paint(TCanvas& canvas) const;
     // For mouse messages in client coordinates: answers true when a bar took it.

@@ -137,17 +137,10 @@ void TScrollBox::UpdateScrollBars() {
     }
     const int b = borderStyle_ == bsSingle ? 2 : 0;
     const TRect inner{b, b, std::max(b, Width() - b), std::max(b, Height() - b)};
-    // Showing one bar narrows the room for the other: settle in a few rounds.
-    bars_.Horz.SetVisible(false);
-    bars_.Vert.SetVisible(false);
-    client_ = bars_.Layout(inner);
-    for (int round = 0; round < 3; ++round) {
-        const bool h = horz_->IsScrollBarVisible(), v = vert_->IsScrollBarVisible();
-        if (h == bars_.Horz.Visible() && v == bars_.Vert.Visible()) break;
-        bars_.Horz.SetVisible(h);
-        bars_.Vert.SetVisible(v);
-        client_ = bars_.Layout(inner);
-    }
+    client_ = bars_.Fit(inner, [this](const TRect& client) {
+        client_ = client;
+        return std::pair{horz_->IsScrollBarVisible(), vert_->IsScrollBarVisible()};
+    });
     for (TControlScrollBar* cb : {horz_.get(), vert_.get()}) {
         const int extent = ClientExtent(*cb);
         const int limit = cb->IsScrollBarVisible() ? cb->range_ - extent : 0;
