@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "ui/dialogs.h"
+
 #include <algorithm>
 
 namespace qva {
@@ -7,51 +9,8 @@ namespace qva {
 namespace {
 TApplication* theApp = nullptr;
 
-// The message box: a dialog with the text and its buttons, closed by a button press.
-class TMessageForm : public TForm {
-    QVA_CLASS(TMessageForm, TForm)
-    using TForm::TForm;
-};
-
-class TBoxButton : public TCustomControl {
-    QVA_CLASS(TBoxButton, TCustomControl)
-    using TCustomControl::TCustomControl;
-    int Result = mrOk;
-
-protected:
-    void Paint() override {
-        TCanvas& c = Canvas();
-        c.Brush.Color = clBtnFace;
-        c.Brush.Style = bsSolid;
-        c.FillRect(ClientRect());
-        c.Brush.Color = clBlack;
-        c.FrameRect(ClientRect());
-        c.Brush.Style = bsClear;
-        TRect r = ClientRect();
-        c.DrawText(Caption(), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    }
-    void Click() override {
-        TCustomControl::Click();
-        if (auto* f = dynamic_cast<TForm*>(Parent())) f->SetModalResult(Result);
-    }
-};
-
-class TTextLabel : public TGraphicControl {
-    QVA_CLASS(TTextLabel, TGraphicControl)
-    using TGraphicControl::TGraphicControl;
-
-protected:
-    void Paint() override {
-        Canvas().Brush.Style = bsClear;
-        TRect r = ClientRect();
-        Canvas().DrawText(Caption(), r, DT_WORDBREAK);
-    }
-};
 }  // namespace
 
-QVA_DEFINE_CLASS(TMessageForm) {}
-QVA_DEFINE_CLASS(TBoxButton) {}
-QVA_DEFINE_CLASS(TTextLabel) {}
 QVA_DEFINE_CLASS(TApplication) {
     c.Event("OnActivate", &TApplication::OnActivate)
      .Event("OnDeactivate", &TApplication::OnDeactivate)
@@ -211,34 +170,30 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    TMessageForm box(nullptr);
-    box.SetBorderStyle(bsDialog);
-    box.SetCaption(caption);
-    box.SetPosition(poScreenCenter);
-    box.SetFormStyle(fsStayOnTop);
-    const int textWidth = std::clamp(static_cast<int>(text.size()) * 7, 160, std::max(160, screen_.Width() - 80));
-    box.SetClientWidth(textWidth + 24);
-    box.SetClientHeight(90);
-    auto* label = new TTextLabel(&box);
-    label->SetBounds(12, 12, textWidth, 40);
-    label->SetCaption(text);
-    label->SetParent(&box);
-    struct B { const char* text; int result; };
-    std::vector<B> buttons;
-    if ((flags & 0xF) == MB_OKCANCEL) buttons = {{"OK", mrOk}, {"Cancel", mrCancel}};
-    else if ((flags & 0xF) == MB_YESNO) buttons = {{"Yes", mrYes}, {"No", mrNo}};
-    else buttons = {{"OK", mrOk}};
-    const int bw = 75, gap = 8;
-    int x = (box.ClientWidth() - static_cast<int>(buttons.size()) * (bw + gap) + gap) / 2;
-    for (const B& b : buttons) {
-        auto* btn = new TBoxButton(&box);
-        btn->SetBounds(x, 58, bw, 23);
-        btn->SetCaption(b.text);
-        btn->Result = b.result;
-        btn->SetParent(&box);
-        x += bw + gap;
+    TMessageDialogSpec spec;
+    spec.Text = text;
+    spec.Caption = caption;
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: spec.Icon = mtError; break;
+        case MB_ICONQUESTION: spec.Icon = mtConfirmation; break;
+        case MB_ICONWARNING: spec.Icon = mtWarning; break;
+        case MB_ICONINFORMATION: spec.Icon = mtInformation; break;
+        default: spec.Icon = mtCustom; break;
     }
-    return ShowModal(box);
+    // The desktop's own boxes: their button sets, with Escape answering Cancel, or OK when it is
+    // the only button.
+    switch (flags & 0xF) {
+        case MB_OKCANCEL: spec.Buttons = {mbOK, mbCancel}; spec.CancelButton = 1; break;
+        case MB_ABORTRETRYIGNORE: spec.Buttons = {mbAbort, mbRetry, mbIgnore}; break;
+        case MB_YESNOCANCEL: spec.Buttons = {mbYes, mbNo, mbCancel}; spec.CancelButton = 2; break;
+        case MB_YESNO: spec.Buttons = {mbYes, mbNo}; break;
+        case MB_RETRYCANCEL: spec.Buttons = {mbRetry, mbCancel}; spec.CancelButton = 1; break;
+        default: spec.Buttons = {mbOK}; spec.CancelButton = 0; break;
+    }
+    const int defaultButton = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    spec.DefaultButton = std::min(defaultButton, static_cast<int>(spec.Buttons.size()) - 1);
+    std::unique_ptr<TForm> box = CreateMessageDialog(spec);
+    return ShowModal(*box);
 }
 
 int TApplication::ShowModal(TForm& form) {

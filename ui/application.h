@@ -68,7 +68,8 @@ class TApplication : public TComponent {
     LRESULT SendMessage(THandle hwnd, TMsgId msg, WPARAM w = 0, LPARAM l = 0);
     void PostQuitMessage() { PostMessage(0, WM_QUIT); }
 
-    // The desktop window's title (through the display backend).
+    // The desktop window's title (through the display backend), and the caption of plain message
+    // dialogs.
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
 
@@ -111,7 +112,9 @@ private:
 
 TApplication* Application();
 
-constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNO = 0x4, MB_ICONERROR = 0x10;
+constexpr unsigned MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+                   MB_RETRYCANCEL = 0x5, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
+                   MB_ICONINFORMATION = 0x40, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200;
 
 // A timer firing OnTimer every Interval ms while Enabled, from the application's loop.
 class TTimer : public TComponent {
