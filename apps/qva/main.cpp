@@ -1,9 +1,10 @@
 // qva: the presentation program.
 #include "apps/qva/options.h"
-#include "app/data_classes.h"
+#include "app/program_start.h"
 #include "core/exceptions.h"
 #include "platform/headless.h"
 #include "platform/png_writer.h"
+#include "ui/application.h"
 #include "ui/screen/virtual_screen.h"
 
 #include <CLI/CLI.hpp>
@@ -16,11 +17,15 @@ using namespace qva;
 
 namespace {
 
-// Runs the program's event loop until the window is closed (or, headless, until nothing is left
-// to happen), taking the screenshot when asked.
+// Runs the application's message loop until the window is closed (or, headless, until nothing is
+// left to happen), taking the screenshot when asked.
 int Run(const qvaapp::TOptions& options) {
     std::unique_ptr<ISystem> system = CreateSystem(options.System);
     TVirtualScreen screen(system->Display());
+    TScreen forms(screen);
+    TApplication app(*system, forms);
+    app.SetTitle(options.System.Title);
+    TApplicationConnection connection(app);
     IClock& clock = system->Clock();
     if (THeadlessSystem* headless = system->Headless()) headless->SetRunUntilIdle(true);
 
@@ -28,19 +33,16 @@ int Run(const qvaapp::TOptions& options) {
     if (!options.Screenshot.empty()) clock.StartOneShot(options.After, [&] { screenshotDue = true; });
     if (options.QuitAfter >= 0) clock.StartOneShot(options.QuitAfter, [&] { system->RequestClose(); });
 
-    for (;;) {
-        TInputEvent event;
-        while (system->Input().PollEvent(event))
-            if (event.Kind == TInputKind::CloseRequest) return 0;
-        clock.ServeDue();
-        screen.Update();
+    while (!app.Terminated()) {
+        app.HandleMessage();
         if (screenshotDue) {
+            forms.UpdateAll();
             const TSurface& shown = screen.Framebuffer();
             WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
             return 0;
         }
-        if (system->Wait() == TWaitResult::Idle) return 0;
     }
+    return 0;
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return (app.exit)(e);  // parenthesised: exit is a forbidden name below
     }
-    RegisterDataClasses();
+    RegisterProgramClasses();
     try {
         return Run(options);
     } catch (const Exception& e) {

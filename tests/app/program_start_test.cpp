@@ -1,0 +1,162 @@
+// The layers below the windows reach the running application: message boxes, exception reports,
+// the program's end, fatal data-file errors, the wait for child programs and framework timers.
+#include "app/program_start.h"
+#include "core/exceptions.h"
+#include "platform/headless.h"
+#include "platform/virtual_keys.h"
+#include "runtime/book_card.h"
+#include "support/temp_dir.h"
+#include "ui/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+using namespace qva;
+
+namespace {
+
+struct Rig {
+    THeadlessSystem sys{640, 480};
+    TVirtualScreen vs{sys.Display(), 0};
+    TScreen screen{vs};
+    TApplication app{sys, screen};
+    TApplicationConnection connection{app};
+
+    static std::string Describe(TForm& f) {
+        std::string text;
+        for (int i = 0; i < f.ControlCount(); ++i)
+            if (!dynamic_cast<TWinControl*>(f.Controls(i)) && !f.Controls(i)->Caption().empty())
+                text = f.Controls(i)->Caption();
+        return f.Caption() + ": " + text;
+    }
+};
+
+class TMarkWin : public TWinControl {
+    QVA_CLASS(TMarkWin, TWinControl)
+    using TWinControl::TWinControl;
+    int* Seen = nullptr;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_USER + 7) ++*Seen;
+        TWinControl::WndProc(m);
+    }
+};
+QVA_DEFINE_CLASS(TMarkWin) {}
+
+}  // namespace
+
+TEST(ProgramStart, HooksShowDialogsReportExceptionsAndEndTheLoop) {
+    Rig r;
+    r.app.SetTitle("QVA Presentation");
+    std::vector<std::string> seen;
+    r.app.OnIdle = [&](TObject*, bool& done) {
+        TForm* f = r.screen.ActiveForm();
+        if (f && f->ModalResult() == mrNone) {
+            seen.push_back(Rig::Describe(*f));
+            r.sys.InjectKey(VK_RETURN);
+            done = false;
+        }
+    };
+    AppShowMessage("Error reading E:\\access.tx");
+    AppShowException(EConvertError("'x' is not a valid integer value"));
+    AppShowException(EAbort(""));
+    EXPECT_EQ(seen, (std::vector<std::string>{"QVA Presentation: Error reading E:\\access.tx",
+                                              "Error: 'x' is not a valid integer value."}));
+    // The application's own exception event takes the reports when it is set.
+    std::string handled;
+    r.app.OnException = [&](TObject*, const std::exception& e) { handled = e.what(); };
+    AppShowException(EReadError("bad stream"));
+    EXPECT_EQ(handled, "bad stream");
+
+    EXPECT_FALSE(r.app.Terminated());
+    AppTerminate();
+    EXPECT_TRUE(r.app.Terminated());
+    EXPECT_FALSE(AppTerminateRequested());
+}
+
+TEST(ProgramStart, FatalDataFileErrorShowsItsMessageThenEndsTheProgram) {
+    test::VirtualDrives drives;
+    drives.MountDrive('E');
+    GetContext().Reset();
+    auto card = std::make_shared<TBookCard>();
+    card->MediumId = "E:\\";
+    GetContext().SetBookCard(card);
+    GetContext().SetServerPath("E:\\DATA\\");
+    Rig r;
+    std::vector<std::string> seen;
+    r.app.OnIdle = [&](TObject*, bool& done) {
+        TForm* f = r.screen.ActiveForm();
+        if (f && f->ModalResult() == mrNone) {
+            seen.push_back(Rig::Describe(*f));
+            r.sys.InjectKey(VK_RETURN);
+            done = false;
+        }
+    };
+    r.sys.SetRunUntilIdle(true);
+    EXPECT_THROW(GetContext().OpenDataFile("Forms\\main.dfm", 0, true), EAbort);
+    EXPECT_EQ(seen, std::vector<std::string>{": Cannot open file \"E:\\DATA\\Forms\\main.dfm\". Application will be closed."});
+    // Not at once: the program ends from a timer once the current message is done.
+    EXPECT_FALSE(r.app.Terminated());
+    const TTick before = r.sys.Clock().Now();
+    r.app.Run();
+    EXPECT_TRUE(r.app.Terminated());
+    EXPECT_EQ(r.sys.Clock().Now(), before + 1);
+    GetContext().Reset();
+}
+
+TEST(ProgramStart, WaitingForAChildProgramKeepsMessagesFlowingAndTheScreenPainted) {
+    test::VirtualDrives drives;
+    const std::string e = drives.MountDrive('E');
+    drives.root().WriteFile("E/slow.sh", "#!/bin/sh\nsleep 0.3\nexit 3\n");
+    ::chmod((e + "/slow.sh").c_str(), 0755);
+    Rig r;
+    auto* form = r.app.CreateForm<TForm>();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 100, 100);
+    form->SetColor(clRed);
+    int seen = 0;
+    auto* win = new TMarkWin(form);
+    win->Seen = &seen;
+    win->SetParent(form);
+    form->Show();  // nothing painted yet: only a pass of the loop paints it
+    EXPECT_NE(r.sys.HeadlessDisplay().ShownPixel(50, 50), ColorToPixel(clRed));
+    r.app.PostMessage(win->Handle(), WM_USER + 7);
+    // The idle callback runs before each pump, so a later call sees what an earlier pump did.
+    int seenDuringWait = 0;
+    const uint32_t code = RunAndWait("E:\\slow.sh", "", [&](void*) { seenDuringWait = seen; });
+    EXPECT_EQ(code, 3u);
+    EXPECT_EQ(seenDuringWait, 1);
+    EXPECT_EQ(r.sys.HeadlessDisplay().ShownPixel(50, 50), ColorToPixel(clRed));
+}
+
+TEST(ProgramStart, FrameworkTimersRunOnTheApplicationsClock) {
+    Rig r;
+    r.sys.SetRunUntilIdle(true);
+    TMyTimer timer;
+    timer.SetInterval(50);
+    std::vector<TTick> ticks;
+    timer.OnTimer = [&](TObject*) {
+        ticks.push_back(r.sys.Clock().Now());
+        if (ticks.size() == 3) r.app.Terminate();
+    };
+    timer.SetEnabled(true);
+    r.app.Run();
+    EXPECT_EQ(ticks, (std::vector<TTick>{50, 100, 150}));
+}
+
+TEST(ProgramStart, TheConnectionEndsWithItsApplication) {
+    {
+        Rig r;
+        EXPECT_EQ(TTimerManager::Instance().Clock(), &r.sys.Clock());
+    }
+    EXPECT_EQ(TTimerManager::Instance().Clock(), nullptr);
+    AppShowMessage("goes nowhere");  // no application: must not reach a dead one
+    AppTerminate();
+    EXPECT_TRUE(AppTerminateRequested());
+    ResetTerminateRequest();
+}
