@@ -5,6 +5,7 @@
 #include "platform/headless.h"
 #include "platform/virtual_keys.h"
 #include "runtime/book_card.h"
+#include "runtime/compressed_stream.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs.h"
 
