@@ -28,8 +28,7 @@ QVA_DEFINE_CLASS(TForm) {
      .Bool("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false)
      .Ref("Menu", &TForm::Menu, &TForm::SetMenu)
      // Forms start hidden, and have no parent to take a font from: their own is always written.
-     .Bool("Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible),
-           static_cast<void (TForm::*)(bool)>(&TForm::SetVisible)).Default(false)
+     .Bool("Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible), &TForm::SetVisibleStreamed).Default(false)
      .Bool("ParentFont", static_cast<bool (TForm::*)() const>(&TForm::ParentFont),
            static_cast<void (TForm::*)(bool)>(&TForm::SetParentFont)).Default(false)
      .Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
@@ -155,6 +154,20 @@ void TForm::Loaded() {
         ApplyWindowState(wsNormal);
     }
     OnCreate(this);
+    if (visibleAfterLoad_) {
+        visibleAfterLoad_ = false;
+        Show();
+    }
+}
+
+void TForm::SetVisibleStreamed(bool v) {
+    // A form read as visible shows once all of it is read, not halfway through its children.
+    if (HasState(csLoading))
+        visibleAfterLoad_ = v;
+    else if (v)
+        Show();
+    else
+        Hide();
 }
 
 void TForm::SetWindowState(TWindowState s) {

@@ -160,6 +160,7 @@ private:
     // Shows the surface (raised and active) unless minimised, or takes it off the screen.
     void ShowSurface();
     void DrawCaptionButton(TCanvas& canvas, int hit);
+    void SetVisibleStreamed(bool v);
     std::unique_ptr<TTopSurface> surface_;
     TWindowState windowState_ = wsNormal;
     TRect normalBounds_;
@@ -173,6 +174,7 @@ private:
     TComponentRef<TComponent> menu_;
     bool active_ = false;
     bool placed_ = false;
+    bool visibleAfterLoad_ = false;
     int modalResult_ = 0;
 };
 
