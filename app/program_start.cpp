@@ -2,12 +2,14 @@
 
 #include "app/data_classes.h"
 #include "ui/dialogs.h"
+#include "ui/std/standard_classes.h"
 
 namespace qva {
 
 void RegisterProgramClasses() {
     RegisterDataClasses();
     RegisterApplicationClasses();
+    RegisterStandardClasses();
 }
 
 TApplicationConnection::TApplicationConnection(TApplication& app) : app_(app) {

@@ -1,0 +1,123 @@
+// One form file naming every standard class loads through the class registry and paints.
+#include "core/object_text.h"
+#include "core/reader.h"
+#include "platform/headless.h"
+#include "ui/application.h"
+#include "ui/std/grids.h"
+#include "ui/std/standard_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace qva;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// CTest names the source folder; run by hand, the test looks upwards from the program for it.
+fs::path FixturePath() {
+    const fs::path rel = "tests/ui/fixtures/standard_controls.txt";
+    if (const char* src = std::getenv("QVA_SOURCE_DIR")) return fs::path(src) / rel;
+    std::error_code ec;
+    for (fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / rel)) return dir / rel;
+        if (dir == dir.root_path()) break;
+    }
+    return fs::path(__FILE__).parent_path() / "fixtures/standard_controls.txt";
+}
+
+std::string ReadFixture() {
+    std::ifstream in(FixturePath(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rig {
+    THeadlessSystem sys{640, 480};
+    TVirtualScreen vs{sys.Display(), 0};
+    TScreen screen{vs};
+    TApplication app{sys, screen};
+    std::unique_ptr<TForm> form;
+
+    Rig() {
+        RegisterApplicationClasses();
+        RegisterStandardClasses();
+        const std::string text = ReadFixture();
+        EXPECT_FALSE(text.empty()) << FixturePath();
+        std::string binary;
+        ObjectTextToBinary(text, 0, binary);
+        form.reset(dynamic_cast<TForm*>(BinaryToComponent(binary, nullptr)));
+    }
+    template <class T>
+    T* Find(const std::string& name) {
+        return dynamic_cast<T*>(form->FindComponent(name));
+    }
+    uint32_t Pixel(TControl& c, int x, int y) {
+        screen.UpdateAll();
+        const TPoint p = c.ClientToScreen({x, y});
+        return vs.Framebuffer().Pixel(p.X, p.Y);
+    }
+};
+
+// A control of another kind that a program registered under a standard name first.
+namespace alt {
+class THeader : public TGraphicControl {
+    QVA_CLASS(THeader, TGraphicControl)
+    using TGraphicControl::TGraphicControl;
+};
+QVA_DEFINE_CLASS(THeader) {}
+}  // namespace alt
+
+}  // namespace
+
+TEST(StandardClasses, AClassRegisteredFirstUnderAStandardNameKeepsIt) {
+    const TClass* standard = GetClass("THeader");
+    if (standard) UnregisterClass(standard);
+    RegisterClass(alt::THeader::StaticClass());
+    RegisterStandardClasses();
+    EXPECT_EQ(GetClass("THeader"), alt::THeader::StaticClass());
+    UnregisterClass(alt::THeader::StaticClass());
+    RegisterStandardClasses();
+    EXPECT_NE(GetClass("THeader"), alt::THeader::StaticClass());
+}
+
+TEST(StandardClasses, OneFormFileWithEveryStandardClassLoadsAndPaints) {
+    Rig r;
+    ASSERT_NE(r.form, nullptr);
+    const struct {
+        const char* name;
+        const char* cls;
+    } expected[] = {
+        {"MainMenu1", "TMainMenu"},   {"PopupMenu1", "TPopupMenu"}, {"ExitItem", "TMenuItem"},
+        {"ScrollBar1", "TScrollBar"}, {"TabSet1", "TTabSet"},       {"Notebook1", "TNotebook"},
+        {"TabbedNotebook1", "TTabbedNotebook"}, {"StringGrid1", "TStringGrid"}, {"DrawGrid1", "TDrawGrid"},
+        {"Header1", "THeader"},       {"ScrollBox1", "TScrollBox"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        TComponent* c = r.form->FindComponent(e.name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->ClassType()->Name, e.cls);
+    }
+
+    auto* draw = r.Find<TDrawGrid>("DrawGrid1");
+    ASSERT_NE(draw, nullptr);
+    draw->OnDrawCell = [&](TObject*, int col, int row, TRect rect, TGridDrawState) {
+        if (col == 2 && row == 1) {
+            draw->Canvas().Brush.Color = clLime;
+            draw->Canvas().FillRect(rect);
+        }
+    };
+    r.form->Show();
+    const TRect cell = draw->CellRect(2, 1);
+    EXPECT_EQ(r.Pixel(*draw, cell.Left + 10, cell.Top + 10), ColorToPixel(clLime));
+    EXPECT_NE(r.Pixel(*draw, draw->CellRect(1, 1).Left + 10, cell.Top + 10), ColorToPixel(clLime));
+}

@@ -1,0 +1,32 @@
+#include "ui/std/standard_classes.h"
+
+#include "ui/std/grids.h"
+#include "ui/std/header.h"
+#include "ui/std/menus.h"
+#include "ui/std/scroll_bars.h"
+#include "ui/std/scroll_box.h"
+#include "ui/std/tabs.h"
+
+namespace qva {
+
+void RegisterStandardClasses() {
+    const TClass* const classes[] = {
+        TMainMenu::StaticClass(),
+        TPopupMenu::StaticClass(),
+        TScrollBar::StaticClass(),
+        TTabSet::StaticClass(),
+        TNotebook::StaticClass(),
+        TTabbedNotebook::StaticClass(),
+        TStringGrid::StaticClass(),
+        TDrawGrid::StaticClass(),
+        THeader::StaticClass(),
+        TScrollBox::StaticClass(),
+        TPage::StaticClass(),
+        TTabPage::StaticClass(),
+        TMenuItem::StaticClass(),
+    };
+    for (const TClass* c : classes)
+        if (!GetClass(c->Name)) RegisterClass(c);
+}
+
+}  // namespace qva
