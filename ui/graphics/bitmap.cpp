@@ -2,6 +2,8 @@
 
 #include "core/binary_io.h"
 #include "core/file_stream.h"
+#include "core/filer.h"
+#include "core/published.h"
 #include "core/strings.h"
 #include "ui/graphics/canvas.h"
 
@@ -247,16 +249,67 @@ TBitmap& TPicture::Bitmap() {
     return *bitmap_;
 }
 
+QVA_DEFINE_CLASS(TPicture) {}
+
 void TPicture::Assign(const TPicture& source) {
     if (this == &source) return;
     if (!source.bitmap_) bitmap_.reset();
     else Bitmap().Assign(*source.bitmap_);
+    Changed();
+}
+
+void TPicture::Assign(const TPersistent* source) {
+    if (!source) {
+        Clear();
+        return;
+    }
+    if (auto* p = dynamic_cast<const TPicture*>(source)) return Assign(*p);
+    TPersistent::Assign(source);
+}
+
+void TPicture::Clear() {
+    bitmap_.reset();
+    Changed();
 }
 
 void TPicture::LoadFromStream(TStream& stream, int64_t size) {
     auto next = std::make_unique<TBitmap>();
     next->LoadFromStream(stream, size);
     bitmap_ = std::move(next);
+    Changed();
+}
+
+void TPicture::DefineProperties(TFiler& filer) {
+    TPersistent::DefineProperties(filer);
+    filer.DefineBinaryProperty(
+        "Data", [this](TStream& s) { ReadData(s); }, [this](TStream& s) { WriteData(s); }, !Empty());
+}
+
+void TPicture::ReadData(TStream& s) {
+    uint8_t len = 0;
+    s.ReadBuffer(&len, 1);
+    std::string cls(len, '\0');
+    if (len) s.ReadBuffer(cls.data(), len);
+    if (!SameText(cls, "TBitmap")) throw EInvalidGraphic("Unknown picture class " + cls);
+    const uint32_t size = ReadU32(s);
+    if (static_cast<int64_t>(size) > s.GetSize() - s.GetPosition()) throw EReadError("Stream read error");
+    if (size == 0) {
+        Clear();
+        return;
+    }
+    LoadFromStream(s, size);
+}
+
+void TPicture::WriteData(TStream& s) const {
+    static const char name[] = "TBitmap";
+    const uint8_t len = sizeof(name) - 1;
+    s.WriteBuffer(&len, 1);
+    s.WriteBuffer(name, len);
+    TMemoryStream bmp;
+    SaveToStream(bmp);
+    const uint32_t size = static_cast<uint32_t>(bmp.GetSize());
+    WriteU32(s, size);
+    if (size) s.WriteBuffer(bmp.Memory(), size);
 }
 
 void TPicture::SaveToStream(TStream& stream) const {

@@ -2,6 +2,7 @@
 // (its palette and, until the pixels are drawn on, its colour indices).
 #pragma once
 
+#include "core/classes.h"
 #include "core/exceptions.h"
 #include "core/stream.h"
 #include "ui/graphics/colors.h"
@@ -9,6 +10,7 @@
 #include "ui/graphics/surface.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,9 +109,12 @@ private:
     TColor transparentColor_ = clDefault;
 };
 
-// A picture property: holds a bitmap or nothing.
-class TPicture {
-public:
+// A picture property: holds a bitmap or nothing. Form files carry it as the binary "Data": the
+// graphic's class name (a length byte and the name) followed by that graphic's own data (for a
+// bitmap, a 32-bit size and the BMP file).
+class TPicture : public TPersistent {
+    QVA_CLASS(TPicture, TPersistent)
+    TPicture() = default;
     bool Empty() const { return !bitmap_ || bitmap_->Empty(); }
     int Width() const { return bitmap_ ? bitmap_->Width() : 0; }
     int Height() const { return bitmap_ ? bitmap_->Height() : 0; }
@@ -117,7 +122,10 @@ public:
     TBitmap& Bitmap();
     const TBitmap* Graphic() const { return bitmap_.get(); }
     void Assign(const TPicture& source);
-    void Clear() { bitmap_.reset(); }
+    void Assign(const TPersistent* source) override;
+    void Clear();
+    // Told after the picture was loaded, assigned or cleared.
+    std::function<void()> OnChange;
     void LoadFromStream(TStream& stream, int64_t size = -1);
     void SaveToStream(TStream& stream) const;
     // Bitmap files (".bmp", ".dib", ".rle", or any file that starts as one); EInvalidGraphic
@@ -125,7 +133,16 @@ public:
     void LoadFromFile(std::string_view fileName);
     void SaveToFile(std::string_view fileName) const;
 
+protected:
+    void DefineProperties(TFiler& filer) override;
+
 private:
+    void Changed() {
+        if (OnChange) OnChange();
+    }
+    void ReadData(TStream& s);
+    void WriteData(TStream& s) const;
+
     std::unique_ptr<TBitmap> bitmap_;
 };
 
