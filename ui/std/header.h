@@ -13,8 +13,6 @@ namespace qva {
 // Sender, the section, and its width.
 using TSectionEvent = TEvent<TObject*, int, int>;
 
-constexpr TCursor crHSplit = -14;
-
 class THeader : public TCustomControl {
     QVA_CLASS(THeader, TCustomControl)
     explicit THeader(TComponent* owner = nullptr);
