@@ -270,6 +270,8 @@ public:
     virtual bool AutoPopup() const = 0;
     // Opens the menu at a screen point on behalf of `control`.
     virtual void PopupFor(TControl* control, int screenX, int screenY) = 0;
+    // Runs the item whose shortcut the key is; answers whether one ran.
+    virtual bool ShortCutKey(uint16_t key, TShiftState shift) { return false; }
 };
 
 // A colour property of a control's stream: read and written by name where the colour has one

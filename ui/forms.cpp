@@ -641,9 +641,15 @@ void TScreen::DispatchInput(const TInputEvent& e) {
             if (!f || !f->Enabled()) return;
             const TMsgId km = e.Kind == TInputKind::KeyDown ? WM_KEYDOWN : e.Kind == TInputKind::KeyUp ? WM_KEYUP : WM_CHAR;
             const WPARAM key = e.Kind == TInputKind::Char ? static_cast<WPARAM>(e.Char) : e.Key;
-            if (km == WM_KEYDOWN)
+            if (km == WM_KEYDOWN) {
+                // Menu shortcuts come first: the popup menus of the focused control and its
+                // parents, then the form's menu bar.
+                for (TControl* c = f->FocusedControl() ? f->FocusedControl() : f; c; c = c->Parent())
+                    if (auto* m = dynamic_cast<IContextMenu*>(c->PopupMenu()); m && m->ShortCutKey(static_cast<uint16_t>(key), e.Shift))
+                        return;
                 if (auto* bar = dynamic_cast<IMenuBar*>(f->Menu()); bar && bar->MenuKey(*f, static_cast<uint16_t>(key), e.Shift))
                     return;
+            }
             // A form with KeyPreview sees keys before its focused control; zeroing the key eats it.
             if (f->KeyPreview() && f->FocusedControl() && f->FocusedControl() != f)
                 if (f->Perform(km, key, static_cast<LPARAM>(e.Shift)) != 0) return;

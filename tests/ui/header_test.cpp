@@ -3,6 +3,7 @@
 #include "core/reader.h"
 #include "core/writer.h"
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/std/header.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +77,7 @@ TEST(Header, SectionsReadWithTheirWidthsPaintAsRaisedFacesAndWriteBack) {
     EXPECT_EQ(d.Pixel(10 + 60, 15), ColorToPixel(cl3DDkShadow));
     EXPECT_THROW(h.SectionWidth(3), EListError);
 
-    std::string text;
-    ObjectBinaryToText(ComponentToBinary(&h), 0, text);
-    std::erase(text, '\r');
+    const std::string text = test::ComponentText(&h);
     EXPECT_EQ(text, kHeaderText);
 }
 

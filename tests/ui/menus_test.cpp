@@ -1,10 +1,6 @@
 // Menus: the tree as form files hold it, the popup that opens on the right button, the menu bar,
 // and the keyboard inside open menus.
-#include "core/object_text.h"
-#include "core/reader.h"
-#include "core/writer.h"
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "support/app_rig.h"
 #include "ui/std/menus.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +79,7 @@ const char* const kFormText =
     "  object PopupMenu1: TPopupMenu\n"
     "    object CopyItem: TMenuItem\n"
     "      Caption = '&Copy'\n"
+    "      ShortCut = 16451\n"
     "      OnClick = ItemClick\n"
     "    end\n"
     "    object PasteItem: TMenuItem\n"
@@ -115,35 +112,22 @@ const char* const kFormText =
     "  end\n"
     "end\n";
 
-struct Rig {
-    THeadlessSystem sys{640, 480};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct Rig : test::AppRig {
     TMenuForm* form = nullptr;
 
     Rig() {
-        RegisterFormClasses();
         RegisterMenuClasses();
         RegisterClass(TMenuForm::StaticClass());
         form = app.CreateForm<TMenuForm>();
-        std::string binary;
-        ObjectTextToBinary(kFormText, 0, binary);
-        BinaryToComponent(binary, form);
-        form->Show();
-        Pump();
+        LoadAndShow(*form, kFormText);
     }
-    void Pump() {
-        app.ProcessMessages();
-        screen.UpdateAll();
-    }
-    uint32_t Pixel(int x, int y) { return vs.Framebuffer().Pixel(x, y); }
+    uint32_t Pixel(int x, int y) { return AppRig::Pixel({x, y}); }
     // The open menu window on top, if any.
     TForm* MenuWindow() {
         TForm* f = screen.ActiveForm();
         return f && f != form ? f : nullptr;
     }
-    // The screen point of the middle of row `row` of the menu window (rows of the item height).
+    // A screen point in row `top` of a menu window.
     TPoint Row(TForm* w, int top) { return {w->Left() + 30, w->Top() + top}; }
 };
 
@@ -167,10 +151,7 @@ TEST(Menus, ItemsReadAsATreeAndWriteBackAsTheyWereRead) {
     ASSERT_EQ(r.form->PopupMenu1->Items()->Count(), 5);
     EXPECT_EQ(r.form->Panel1->PopupMenu(), r.form->PopupMenu1);
 
-    std::string text;
-    const std::string binary = ComponentToBinary(r.form);
-    ObjectBinaryToText(binary, 0, text);
-    std::erase(text, '\r');
+    const std::string text = test::ComponentText(r.form);
     // From the menu reference on: the form's own properties are the forms' business.
     const std::string expected = kFormText;
     ASSERT_NE(text.find("  Menu = MainMenu1"), std::string::npos) << text;
@@ -320,7 +301,13 @@ TEST(Menus, TheMenuBarTakesTheTopOfTheFormAndOpensItsDropDowns) {
     r.Pump();
     EXPECT_EQ(r.MenuWindow(), nullptr);
 
-    // Shortcuts run their items from the form, unless the item is disabled.
+    // Shortcuts run their items from the form, unless the item is disabled; the popup menus of
+    // the focused control have theirs too.
+    r.form->Panel1->SetFocus();
+    r.sys.InjectKey('C', ssCtrl);
+    r.Pump();
+    EXPECT_EQ(f.Log.back(), "CopyItem");
+    f.Log.pop_back();
     r.sys.InjectKey('O', ssCtrl);
     r.Pump();
     EXPECT_EQ(f.Log.size(), 2u);

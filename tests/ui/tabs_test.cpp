@@ -1,10 +1,6 @@
 // Tabs and pages: notebooks read from form files show only their active page; the tab set and
 // the tabbed notebook switch pages by mouse and keyboard.
-#include "core/object_text.h"
-#include "core/reader.h"
-#include "core/writer.h"
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "support/app_rig.h"
 #include "ui/std/tabs.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +113,7 @@ std::string FormText() {
            "    Width = 200\n"
            "    Height = 150\n"
            "    TabsPerRow = 2\n"
+           "    TabFont.Height = -16\n"
            "    OnClick = Clicked\n"
            "    object TTabPage\n"
            "      Caption = 'One'\n"
@@ -146,29 +143,15 @@ std::string FormText() {
            "end\n";
 }
 
-struct Rig {
-    THeadlessSystem sys{640, 480};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct Rig : test::AppRig {
     TTabsForm* form = nullptr;
 
     Rig() {
-        RegisterFormClasses();
         RegisterTabClasses();
         RegisterClass(TTabsForm::StaticClass());
         form = app.CreateForm<TTabsForm>();
-        std::string binary;
-        ObjectTextToBinary(FormText(), 0, binary);
-        BinaryToComponent(binary, form);
-        form->Show();
-        Pump();
+        LoadAndShow(*form, FormText());
     }
-    void Pump() {
-        app.ProcessMessages();
-        screen.UpdateAll();
-    }
-    uint32_t Pixel(TPoint p) { return vs.Framebuffer().Pixel(p.X, p.Y); }
     // The screen point of a client point of a control.
     TPoint At(TControl* c, int x, int y) { return c->ClientToScreen({x, y}); }
 };
@@ -202,9 +185,7 @@ TEST(Tabs, NotebookFromAFormFileShowsOnlyItsActivePageAndWritesBackItsPages) {
     EXPECT_EQ(nb->PageCount(), 2);
 
     nb->SetPageIndex(1);
-    std::string text;
-    ObjectBinaryToText(ComponentToBinary(r.form), 0, text);
-    std::erase(text, '\r');
+    const std::string text = test::ComponentText(r.form);
     EXPECT_NE(text.find(kNotebookText), std::string::npos) << text;
     EXPECT_EQ(text.find("Pages"), std::string::npos);
 }
@@ -270,6 +251,7 @@ TEST(Tabs, TabbedNotebookSwitchesByClickAndCtrlTab) {
     ASSERT_EQ(tn->PageCount(), 3);
     EXPECT_STREQ(tn->Page(0)->ClassName().c_str(), "TTabPage");
     EXPECT_EQ(tn->PageIndex(), 0);
+    EXPECT_EQ(tn->TabFont().Height(), -16);
     const TRect page = tn->PageRect();
     EXPECT_EQ(r.form->BlueBox->Parent()->BoundsRect(), page);
     EXPECT_EQ(r.Pixel(r.At(tn, page.Left + 20, page.Top + 20)), ColorToPixel(clBlue));
@@ -294,6 +276,7 @@ TEST(Tabs, TabbedNotebookSwitchesByClickAndCtrlTab) {
     r.sys.InjectKey(VK_TAB, ssCtrl);
     r.Pump();
     EXPECT_EQ(tn->PageIndex(), 1);
+    EXPECT_TRUE(tn->Focused());  // not the box on the page that went away
     r.sys.InjectKey(VK_TAB, ssCtrl);
     r.Pump();
     EXPECT_EQ(tn->PageIndex(), 1);

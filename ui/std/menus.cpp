@@ -10,6 +10,7 @@
 namespace qva {
 
 QVA_DEFINE_ENUM_INFO(TPopupAlignment, "paLeft", "paRight", "paCenter")
+QVA_DEFINE_ENUM_INFO(TMenuBreak, "mbNone", "mbBreak", "mbBarBreak")
 
 // ---- Shortcuts ----------------------------------------------------------------------------------------
 
@@ -475,7 +476,8 @@ void TMenuTracker::Char(char c) {
 // ---- TMenuItem -----------------------------------------------------------------------------------------
 
 QVA_DEFINE_CLASS(TMenuItem) {
-    c.Str("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption)
+    c.Enum("Break", &TMenuItem::Break, &TMenuItem::SetBreak).Default(mbNone)
+     .Str("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption)
      .Bool("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false)
      .Bool("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true)
      .Int("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0)

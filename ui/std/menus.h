@@ -30,6 +30,10 @@ QVA_DECLARE_EXCEPTION(EMenuError, Exception);
 class TMenu;
 class TMenuTracker;
 
+// A column break before the item (kept as form files hold it; menus show one column).
+enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
+QVA_DECLARE_ENUM_INFO(TMenuBreak);
+
 class TMenuItem : public TComponent {
     QVA_CLASS(TMenuItem, TComponent)
     explicit TMenuItem(TComponent* owner = nullptr);
@@ -37,6 +41,8 @@ class TMenuItem : public TComponent {
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& s);
+    TMenuBreak Break() const { return break_; }
+    void SetBreak(TMenuBreak b) { break_ = b; }
     bool Checked() const { return checked_; }
     // Checking a radio item unchecks the other radio items of its group among its siblings.
     void SetChecked(bool v);
@@ -89,6 +95,7 @@ private:
     void TurnSiblingsOff();
 
     std::string caption_;
+    TMenuBreak break_ = mbNone;
     bool checked_ = false;
     bool enabled_ = true;
     bool visible_ = true;
@@ -162,6 +169,7 @@ class TPopupMenu : public TMenu, public IContextMenu {
     // Opens the menu at a screen point (OnPopup first).
     virtual void Popup(int x, int y);
     void PopupFor(TControl* control, int screenX, int screenY) override;
+    bool ShortCutKey(uint16_t key, TShiftState shift) override { return IsShortCut(key, shift); }
     // Whether one of its windows shows.
     bool IsOpen() const;
     void CloseMenu();

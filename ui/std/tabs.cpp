@@ -14,29 +14,6 @@ QVA_DEFINE_ENUM_INFO(TTabStyle, "tsStandard", "tsOwnerDraw")
 
 namespace {
 
-// A colour property written by name where it has one ("clBtnFace"), as the Color property is.
-void DefineColorProperty(TFiler& filer, const char* name, TColor value, TColor defaultValue,
-                         const std::function<void(TColor)>& set) {
-    filer.DefineProperty(
-        name,
-        [set](TReader& r) {
-            if (r.NextValue() == vaIdent) {
-                auto c = IdentToColor(r.ReadIdent());
-                if (!c) throw EReadError("Invalid property value");
-                set(*c);
-            } else {
-                set(static_cast<TColor>(r.ReadInteger()));
-            }
-        },
-        [value](TWriter& w) {
-            if (auto ident = ColorToIdent(value))
-                w.WriteIdent(*ident);
-            else
-                w.WriteInteger(value);
-        },
-        value != defaultValue);
-}
-
 // The tab strip's measures.
 constexpr int kTabSlant = 4;    // how far each side of a tab leans in towards its bottom
 constexpr int kTabPadding = 9;  // either side of a tab's caption
@@ -83,9 +60,15 @@ TTabSet::TTabSet(TComponent* owner) : TCustomControl(owner), tabs_(std::make_uni
 
 void TTabSet::DefineProperties(TFiler& filer) {
     TCustomControl::DefineProperties(filer);
-    DefineColorProperty(filer, "BackgroundColor", backgroundColor_, clBtnFace, [this](TColor c) { SetBackgroundColor(c); });
-    DefineColorProperty(filer, "SelectedColor", selectedColor_, clBtnFace, [this](TColor c) { SetSelectedColor(c); });
-    DefineColorProperty(filer, "UnselectedColor", unselectedColor_, clWindow, [this](TColor c) { SetUnselectedColor(c); });
+    DefineColorProperty(
+        filer, "BackgroundColor", [this] { return backgroundColor_; }, [this](TColor c) { SetBackgroundColor(c); },
+        backgroundColor_ != clBtnFace);
+    DefineColorProperty(
+        filer, "SelectedColor", [this] { return selectedColor_; }, [this](TColor c) { SetSelectedColor(c); },
+        selectedColor_ != clBtnFace);
+    DefineColorProperty(
+        filer, "UnselectedColor", [this] { return unselectedColor_; }, [this](TColor c) { SetUnselectedColor(c); },
+        unselectedColor_ != clWindow);
 }
 
 void TTabSet::TabsChanged() {
@@ -413,8 +396,16 @@ void TNotebook::SetPageIndex(int index) {
         return;
     }
     if (index < 0 || index >= PageCount() || index == pageIndex_) return;
+    TPage* old = pageIndex_ < PageCount() ? pages_[static_cast<size_t>(pageIndex_)] : nullptr;
     pageIndex_ = index;
     ShowActivePage();
+    // Focus does not stay on a page that no longer shows: the new page's first stop takes it.
+    TWinControl* focused = TopLevel()->FocusedControl();
+    if (old && focused && old->ContainsControl(focused)) {
+        TPage* now = pages_[static_cast<size_t>(pageIndex_)];
+        now->SelectNext(nullptr, true);
+        if (old->ContainsControl(TopLevel()->FocusedControl()) && CanFocus()) SetFocus();
+    }
     Invalidate();
     PageChanged();
 }
@@ -424,6 +415,10 @@ std::string TNotebook::ActivePage() const {
 }
 
 void TNotebook::SetActivePage(const std::string& caption) {
+    if (HasState(csLoading)) {
+        loadingActivePage_ = caption;
+        return;
+    }
     for (int i = 0; i < PageCount(); ++i)
         if (SameText(pages_[static_cast<size_t>(i)]->Caption(), caption)) return SetPageIndex(i);
     throw EListError(Format("Page '%s' not found", caption));
@@ -431,6 +426,9 @@ void TNotebook::SetActivePage(const std::string& caption) {
 
 void TNotebook::Loaded() {
     TCustomControl::Loaded();
+    for (int i = 0; i < PageCount() && !loadingActivePage_.empty(); ++i)
+        if (SameText(pages_[static_cast<size_t>(i)]->Caption(), loadingActivePage_)) pageIndex_ = i;
+    loadingActivePage_.clear();
     if (pageIndex_ < 0 || pageIndex_ >= PageCount()) pageIndex_ = 0;
     ShowActivePage();
 }
@@ -444,6 +442,7 @@ void TNotebook::Resize() {
 
 QVA_DEFINE_CLASS(TTabbedNotebook) {
     c.Int("TabsPerRow", &TTabbedNotebook::TabsPerRow, &TTabbedNotebook::SetTabsPerRow).Default(3)
+     .Object("TabFont", &TTabbedNotebook::TabFontObject)
      .Event("OnChange", &TTabbedNotebook::OnChange);
 }
 
@@ -453,6 +452,10 @@ TTabbedNotebook::TTabbedNotebook(TComponent* owner) : TNotebook(owner) {
     auto s = ControlStyle();
     s.Exclude(csClickEvents);  // OnClick follows a change of page
     SetControlStyle(s);
+    tabFont_.OnChange = [this] {
+        ShowActivePage();  // the tab rows' height follows the font
+        Invalidate();
+    };
     // The page a new notebook starts with is of this notebook's page class.
     DeletePage(0);
     defaultPage_ = InsertPage(0, "Default");

@@ -165,6 +165,7 @@ protected:
     std::vector<TPage*> pages_;
     int pageIndex_ = 0;
     TPage* defaultPage_ = nullptr;  // the page a new notebook starts with, until a form file's pages come
+    std::string loadingActivePage_;  // named while loading, before the pages exist
 
 private:
     TNotebookPages* PagesObject() { return &pageAccess_; }
@@ -203,6 +204,7 @@ protected:
 private:
     int RowCount() const;
     int TabRowHeight() const;
+    TFont* TabFontObject() { return &tabFont_; }
     int tabsPerRow_ = 3;
     TFont tabFont_;
 };
