@@ -27,6 +27,7 @@ TApplication::TApplication(ISystem& system, TScreen& screen) : TComponent(nullpt
 }
 
 TApplication::~TApplication() {
+    StopHintTimers();
     DestroyComponents();
     screen_.SetCursorService(nullptr);
     theApp = nullptr;
@@ -63,6 +64,7 @@ void TApplication::BringToFront() {
 void TApplication::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
+    if (!on) CancelHint();
     for (int i = 0; i < screen_.FormCount(); ++i) screen_.Forms(i)->Perform(WM_ACTIVATEAPP, on ? 1 : 0);
     if (on)
         OnActivate(this);
@@ -88,8 +90,21 @@ bool TApplication::ProcessOne() {
                 SetActive(false);
             else if (e.Kind == TInputKind::CloseRequest) {
                 if (mainForm_) mainForm_->Close(); else Terminate();
-            } else
+            } else if (e.Kind == TInputKind::MouseLeave) {
+                CancelHint();
+            } else {
+                const bool press = e.Kind == TInputKind::MouseDown || e.Kind == TInputKind::MouseWheel ||
+                                   e.Kind == TInputKind::KeyDown;
+                if (press) CancelHint();
                 screen_.DispatchInput(e);
+                if (e.Kind == TInputKind::MouseMove) {
+                    // No hints while a button is held (a drag, a sizing, a pressed button).
+                    if ((e.Shift & (ssLeft | ssRight | ssMiddle)) == 0)
+                        HintMouseMessage(screen_.MouseControl(), {e.X, e.Y});
+                    else
+                        CancelHint();
+                }
+            }
         } catch (...) {
             HandleException(this);
         }
@@ -285,6 +300,128 @@ void TTimer::Restart() {
             if (theApp) theApp->HandleException(this);
         }
     });
+}
+
+// ---- Hints ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The hint a control shows: its own, else the nearest parent's.
+std::string ControlHint(const TControl* c) {
+    for (; c; c = c->Parent())
+        if (!c->Hint().empty()) return c->Hint();
+    return {};
+}
+
+// How far below the pointer's hot spot a hint appears: the height of the arrow.
+constexpr int kCursorHeight = 20;
+
+}  // namespace
+
+void TApplication::SetShowHint(bool v) {
+    showHint_ = v;
+    if (!v) {
+        CancelHint();
+        delete hintWindow_;
+        hintWindow_ = nullptr;
+    }
+}
+
+void TApplication::SetHint(const std::string& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    OnHint(this);
+}
+
+void TApplication::StopHintTimers() {
+    IClock& clock = system_.Clock();
+    if (hintTimer_) clock.CancelTimer(hintTimer_);
+    if (hideTimer_) clock.CancelTimer(hideTimer_);
+    hintTimer_ = hideTimer_ = 0;
+}
+
+void TApplication::HideHint() {
+    if (hintWindow_) hintWindow_->ReleaseHint();
+    hintShown_ = false;
+}
+
+void TApplication::CancelHint() {
+    StopHintTimers();
+    HideHint();
+    hintControl_ = nullptr;
+    hintCursorRect_ = {};
+}
+
+void TApplication::HintMouseMessage(TControl* control, TPoint screenPos) {
+    hintPos_ = screenPos;
+    SetHint(control ? GetLongHint(ControlHint(control)) : std::string());
+    if (control && control == hintControl_.Get() && hintCursorRect_.Contains(screenPos)) return;
+    const bool wasShown = hintShown_;
+    CancelHint();
+    if (!control || !showHint_ || !control->ShowHint() || ControlHint(control).empty()) return;
+    hintControl_ = control;
+    hintCursorRect_ = control->ClientRect().Offset(control->ClientToScreen({0, 0}).X, control->ClientToScreen({0, 0}).Y);
+    // Moving from one hint to the next goes quicker than the first wait.
+    hintTimer_ = system_.Clock().StartOneShot(wasShown ? hintShortPause_ : hintPause_, [this] {
+        hintTimer_ = 0;
+        try {
+            ActivateHint();
+        } catch (...) {
+            CancelHint();
+            HandleException(this);
+        }
+    });
+}
+
+void TApplication::ActivateHint() {
+    TControl* c = hintControl_.Get();
+    if (!c || !c->Showing()) {
+        CancelHint();
+        return;
+    }
+    THintInfo info;
+    info.HintControl = c;
+    info.HintPos = {hintPos_.X, hintPos_.Y + kCursorHeight};
+    info.HintMaxWidth = screen_.Width();
+    info.HintColor = hintColor_;
+    info.CursorRect = c->ClientRect();
+    info.CursorPos = c->ScreenToClient(hintPos_);
+    info.HideTimeout = hintHidePause_;
+    info.HintStr = GetShortHint(ControlHint(c));
+    // The control may shape its hint first (CM_HINTSHOW answering nonzero cancels it), then the
+    // application's handler.
+    bool canShow = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+    if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
+    // The area that keeps this hint is what the handlers left, on the control they named.
+    TControl* owner = info.HintControl ? info.HintControl : c;
+    const TPoint o = owner->ClientToScreen({0, 0});
+    hintCursorRect_ = info.CursorRect.Offset(o.X, o.Y);
+    if (!canShow || info.HintStr.empty()) {
+        HideHint();
+    } else {
+        if (!hintWindow_) hintWindow_ = new THintWindow(this);
+        hintWindow_->SetColor(info.HintColor);
+        const TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr);
+        hintWindow_->ActivateHint(r.Offset(info.HintPos.X, info.HintPos.Y), info.HintStr);
+        hintShown_ = true;
+        if (info.HideTimeout > 0)
+            hideTimer_ = system_.Clock().StartOneShot(info.HideTimeout, [this] {
+                hideTimer_ = 0;
+                HideHint();
+            });
+    }
+    if (info.ReshowTimeout > 0)
+        hintTimer_ = system_.Clock().StartOneShot(info.ReshowTimeout, [this] {
+            hintTimer_ = 0;
+            try {
+                if (hideTimer_) system_.Clock().CancelTimer(hideTimer_);
+                hideTimer_ = 0;
+                ActivateHint();
+            } catch (...) {
+                CancelHint();
+                HandleException(this);
+            }
+        });
 }
 
 void RegisterApplicationClasses() {

@@ -7,6 +7,7 @@
 
 #include "platform/system.h"
 #include "ui/forms.h"
+#include "ui/hint_window.h"
 
 #include <deque>
 #include <exception>
@@ -27,6 +28,7 @@ struct TMsg {
 using TIdleEvent = TEvent<TObject*, bool&>;
 using TMessageEvent = TEvent<TMsg&, bool&>;
 using TExceptionEvent = TEvent<TObject*, const std::exception&>;
+using TShowHintEvent = TEvent<std::string&, bool&, THintInfo&>;
 
 class TApplication : public TComponent {
     QVA_CLASS(TApplication, TComponent)
@@ -87,6 +89,35 @@ class TApplication : public TComponent {
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnMinimize;
     TNotifyEvent OnRestore;
+
+    // Hints: when the pointer rests HintPause ms on a control whose ShowHint is on and that (or a
+    // parent) has a Hint, the hint window shows the short hint below the pointer for
+    // HintHidePause ms. Moving to another control with a hint while one shows switches after
+    // HintShortPause; a click, a key, or leaving the control (or its hint area) hides it.
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool v);
+    int HintPause() const { return hintPause_; }
+    void SetHintPause(int ms) { hintPause_ = ms; }
+    int HintShortPause() const { return hintShortPause_; }
+    void SetHintShortPause(int ms) { hintShortPause_ = ms; }
+    int HintHidePause() const { return hintHidePause_; }
+    void SetHintHidePause(int ms) { hintHidePause_ = ms; }
+    TColor HintColor() const { return hintColor_; }
+    void SetHintColor(TColor c) { hintColor_ = c; }
+    // The long hint of the control under the pointer (for status lines); OnHint hears changes.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint);
+    // Hides the hint; it shows again only after the pointer rests anew.
+    void CancelHint();
+    // Hides the hint now but lets the pointer bring it back without leaving the control.
+    void HideHint();
+    // The hint window (null until a hint was first shown).
+    THintWindow* HintWindow() const { return hintWindow_; }
+    // Called with the control under the pointer after each mouse move (the loop does it).
+    void HintMouseMessage(TControl* control, TPoint screenPos);
+    // Arguments: the hint text, whether to show it, and the hint information, all changeable.
+    TShowHintEvent OnShowHint;
+    TNotifyEvent OnHint;
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
     TExceptionEvent OnException;
@@ -97,6 +128,8 @@ private:
     bool ProcessOne();
     void DispatchMsg(TMsg& m);
     void SetActive(bool on);
+    void ActivateHint();
+    void StopHintTimers();
 
     ISystem& system_;
     TScreen& screen_;
@@ -108,6 +141,19 @@ private:
     bool minimized_ = false;
     // Inactive until the backend reports the focus, which it does when its window appears.
     bool active_ = false;
+    bool showHint_ = true;
+    int hintPause_ = 500;
+    int hintShortPause_ = 50;
+    int hintHidePause_ = 2500;
+    TColor hintColor_ = clInfoBk;
+    std::string hint_;
+    THintWindow* hintWindow_ = nullptr;
+    TComponentRef<TControl> hintControl_;
+    TRect hintCursorRect_;  // screen coordinates
+    TPoint hintPos_;        // the pointer, screen coordinates
+    bool hintShown_ = false;
+    TTimerId hintTimer_ = 0;
+    TTimerId hideTimer_ = 0;
 };
 
 TApplication* Application();

@@ -60,8 +60,9 @@ QVA_DEFINE_CLASS(TControl) {
      .Str("Hint", &TControl::Hint, &TControl::SetHint)
      .Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false)
      .Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true)
+     .Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true)
      .Ref("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu)
-     .Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false)
+     .Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored)
      .Bool("Visible", &TControl::Visible, &TControl::SetVisible).Default(true)
      .Event("OnClick", &TControl::OnClick)
      .Event("OnDblClick", &TControl::OnDblClick)
@@ -155,6 +156,7 @@ void TControl::WndProc(TMessage& m) {
         case CM_FONTCHANGED: return CMFontChanged(m);
         case CM_TEXTCHANGED: return CMTextChanged(m);
         case CM_PARENTCOLORCHANGED: return CMParentColorChanged(m);
+        case CM_PARENTSHOWHINTCHANGED: return CMParentShowHintChanged(m);
         case CM_PARENTFONTCHANGED: return CMParentFontChanged(m);
         default: return DefaultHandler(m);
     }
@@ -385,8 +387,39 @@ void TControl::SendToBack() {
     Invalidate();
 }
 
+void TControl::SetShowHint(bool v) {
+    parentShowHint_ = false;
+    if (v == showHint_) return;
+    showHint_ = v;
+    ShowHintChanged();
+}
+
+void TControl::SetParentShowHint(bool v) {
+    if (v == parentShowHint_) return;
+    parentShowHint_ = v;
+    if (v && parent_ && parent_->ShowHint() != showHint_) {
+        showHint_ = parent_->ShowHint();
+        ShowHintChanged();
+    }
+}
+
+void TControl::ShowHintChanged() {
+    // The children that follow this control's ShowHint hear of it.
+    if (auto* w = dynamic_cast<TWinControl*>(this)) {
+        TMessage m{CM_PARENTSHOWHINTCHANGED, 0, 0, 0};
+        w->Broadcast(m);
+    }
+}
+
+void TControl::CMParentShowHintChanged(TMessage& m) {
+    if (!parentShowHint_ || !parent_ || parent_->ShowHint() == showHint_) return;
+    showHint_ = parent_->ShowHint();
+    ShowHintChanged();
+}
+
 void TControl::Loaded() {
     inherited::Loaded();
+    if (parentShowHint_ && parent_) showHint_ = parent_->ShowHint();
     if (parentColor_ && parent_) color_ = parent_->Color();
     if (parentFont_) AssignParentFont();
 }
@@ -444,6 +477,10 @@ void TWinControl::InsertControl(TControl* c) {
     if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
     if (c->parentColor_) c->color_ = Color();
     if (c->parentFont_) c->AssignParentFont();
+    if (c->parentShowHint_ && c->showHint_ != ShowHint()) {
+        c->showHint_ = ShowHint();
+        c->ShowHintChanged();
+    }
     if (!HasState(csLoading) && !c->HasState(csLoading) && c->Align() != alNone) Realign();
     c->Invalidate();
     if (!HasState(csLoading)) ChildBoundsChanged(c);

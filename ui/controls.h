@@ -339,8 +339,12 @@ class TControl : public TComponent {
     void SetCursor(TCursor c) { cursor_ = c; }
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& h) { hint_ = h; }
+    // Whether the hint shows when the pointer rests here. With ParentShowHint (the default) the
+    // control follows its parent's ShowHint; setting ShowHint turns ParentShowHint off.
     bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool v) { showHint_ = v; }
+    void SetShowHint(bool v);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool v);
     TComponent* PopupMenu() const { return popupMenu_.Get(); }
     void SetPopupMenu(TComponent* m) { popupMenu_ = m; }
     const std::string& Caption() const { return text_; }
@@ -393,6 +397,7 @@ protected:
     virtual void CMFontChanged(TMessage& m) { Invalidate(); }
     virtual void CMTextChanged(TMessage& m) { Invalidate(); }
     virtual void CMParentColorChanged(TMessage& m);
+    virtual void CMParentShowHintChanged(TMessage& m);
     virtual void CMParentFontChanged(TMessage& m);
 
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -432,6 +437,9 @@ private:
     TCursor cursor_ = crDefault;
     std::string hint_;
     bool showHint_ = false;
+    bool parentShowHint_ = true;
+    bool IsShowHintStored() const { return !parentShowHint_; }
+    void ShowHintChanged();
     TComponentRef<TComponent> popupMenu_;
     std::string text_;
 };

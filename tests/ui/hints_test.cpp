@@ -1,0 +1,210 @@
+// Hints: the hint window appearing after the pause with the control's short hint, hidden by
+// clicks, keys, leaving and time, and OnShowHint changing or cancelling it.
+#include "platform/headless.h"
+#include "ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qva;
+
+namespace {
+
+struct Rig {
+    THeadlessSystem sys{320, 240};
+    TVirtualScreen vs{sys.Display(), 0};
+    TScreen screen{vs};
+    TApplication app{sys, screen};
+    TForm* form = nullptr;
+    TWinControl* open = nullptr;
+    TWinControl* save = nullptr;
+    TWinControl* plain = nullptr;
+
+    Rig() {
+        form = app.CreateForm<TForm>();
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 320, 240);
+        form->SetShowHint(true);
+        open = Add(10, 10, "Open|Opens a file");
+        save = Add(100, 10, "Save");
+        plain = Add(190, 10, "");
+        form->Show();
+        app.ProcessMessages();
+    }
+    TWinControl* Add(int x, int y, const char* hint) {
+        auto* c = new TWinControl(form);
+        c->SetBounds(x, y, 80, 60);
+        c->SetHint(hint);
+        c->SetParent(form);
+        return c;
+    }
+    void Move(int x, int y) {
+        sys.InjectMouseMove(x, y);
+        app.ProcessMessages();
+    }
+    void Wait(int ms) {
+        sys.VirtualClock().Advance(ms);
+        app.ProcessMessages();
+    }
+    bool Shown() const { return app.HintWindow() && app.HintWindow()->Shown(); }
+    std::string Text() const { return Shown() ? app.HintWindow()->Caption() : std::string("(none)"); }
+};
+
+}  // namespace
+
+TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
+    Rig r;
+    r.Move(20, 20);
+    r.Wait(499);
+    EXPECT_EQ(r.Text(), "(none)");
+    r.Wait(1);
+    ASSERT_EQ(r.Text(), "Open");
+    EXPECT_EQ(r.app.Hint(), "Opens a file");
+    // Below the pointer, above the form, pale yellow inside a dark frame.
+    THintWindow* hw = r.app.HintWindow();
+    EXPECT_EQ(hw->Left(), 20);
+    EXPECT_EQ(hw->Top(), 40);
+    const auto& fb = r.vs.Framebuffer();
+    EXPECT_EQ(fb.Pixel(hw->Left(), hw->Top()), ColorToPixel(clWindowFrame));
+    EXPECT_EQ(fb.Pixel(hw->Left() + 2, hw->Top() + hw->Height() - 2), ColorToPixel(clInfoBk));
+    EXPECT_EQ(r.screen.FormAt({hw->Left() + 2, hw->Top() + 2}), r.form);  // the mouse passes through
+
+    // Moving about inside the control keeps it; the next control's hint follows quickly.
+    r.Move(30, 25);
+    EXPECT_EQ(r.Text(), "Open");
+    r.Move(120, 20);
+    EXPECT_EQ(r.Text(), "(none)");
+    r.Wait(50);
+    EXPECT_EQ(r.Text(), "Save");
+    EXPECT_EQ(r.app.Hint(), "Save");
+    // It hides itself after HintHidePause and stays away while the pointer stays.
+    r.Wait(2500);
+    EXPECT_EQ(r.Text(), "(none)");
+    r.Move(125, 25);
+    r.Wait(1000);
+    EXPECT_EQ(r.Text(), "(none)");
+
+    // A control with no hint (nor a parent with one) hides it.
+    r.Move(20, 20);
+    r.Wait(500);
+    EXPECT_EQ(r.Text(), "Open");
+    r.Move(200, 20);
+    EXPECT_EQ(r.Text(), "(none)");
+    EXPECT_EQ(r.app.Hint(), "");
+    r.Wait(1000);
+    EXPECT_EQ(r.Text(), "(none)");
+
+    // A click hides it; resting again brings it back.
+    struct Step {
+        const char* what;
+        void (*act)(Rig&);
+    };
+    const Step steps[] = {
+        {"click", [](Rig& g) { g.sys.InjectClick(25, 25); }},
+        {"key", [](Rig& g) { g.sys.InjectKey(VK_RETURN); }},
+        {"pointer leaving the window", [](Rig& g) { g.sys.Inject({TInputKind::MouseLeave, 25, 25}); }},
+        {"application losing the focus", [](Rig& g) { g.sys.InjectFocus(true); g.sys.InjectFocus(false); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        r.Move(15, 15);
+        r.Move(20, 20);
+        r.Wait(500);
+        ASSERT_EQ(r.Text(), "Open");
+        s.act(r);
+        r.app.ProcessMessages();
+        EXPECT_EQ(r.Text(), "(none)");
+    }
+    r.Move(21, 21);
+    r.Wait(500);
+    EXPECT_EQ(r.Text(), "Open");
+}
+
+TEST(Hints, StayOnTheScreenAndFollowShowHintSettings) {
+    Rig r;
+    auto* corner = r.Add(250, 190, "A hint near the corner of the screen");
+    r.Move(310, 235);
+    r.Wait(500);
+    ASSERT_EQ(r.Text(), "A hint near the corner of the screen");
+    const TRect b = r.app.HintWindow()->BoundsRect();
+    EXPECT_EQ(b.Right, 320);
+    EXPECT_EQ(b.Bottom, 240);
+
+    // ShowHint follows the parent until set on the control itself.
+    corner->SetShowHint(false);
+    EXPECT_FALSE(corner->ParentShowHint());
+    r.Move(20, 20);
+    r.Move(300, 230);
+    r.Wait(1000);
+    EXPECT_EQ(r.Text(), "(none)");
+    r.form->SetShowHint(false);
+    EXPECT_FALSE(r.open->ShowHint());
+    r.Move(20, 20);
+    r.Wait(1000);
+    EXPECT_EQ(r.Text(), "(none)");
+    r.form->SetShowHint(true);
+    EXPECT_TRUE(r.open->ShowHint());
+    EXPECT_FALSE(corner->ShowHint());
+    corner->SetParentShowHint(true);
+    EXPECT_TRUE(corner->ShowHint());
+    // The application's ShowHint turns all hints off.
+    r.app.SetShowHint(false);
+    r.Move(25, 25);
+    r.Move(300, 230);
+    r.Wait(1000);
+    EXPECT_EQ(r.Text(), "(none)");
+    r.app.SetShowHint(true);
+    // HintPause 0 shows at the next pass of the loop.
+    r.app.SetHintPause(0);
+    r.Move(20, 20);
+    r.Wait(0);
+    EXPECT_EQ(r.Text(), "Open");
+}
+
+TEST(Hints, OnShowHintChangesOrCancelsAndSplitsAControlIntoHintAreas) {
+    Rig r;
+    // The handler gives the open control one hint per half, as a list gives one per item, and
+    // refuses the save control's.
+    int asked = 0;
+    r.app.OnShowHint = [&](std::string& text, bool& canShow, THintInfo& info) {
+        ++asked;
+        if (info.HintControl == r.save) {
+            canShow = false;
+            return;
+        }
+        EXPECT_EQ(info.HintMaxWidth, 320);
+        EXPECT_EQ(info.HintColor, clInfoBk);
+        EXPECT_EQ(info.HideTimeout, 2500);
+        const bool top = info.CursorPos.Y < 30;
+        text = top ? "upper half" : "lower half";
+        info.CursorRect = top ? TRect{0, 0, 80, 30} : TRect{0, 30, 80, 60};
+        info.HintColor = clAqua;
+        info.HintPos = {info.HintPos.X + 5, info.HintPos.Y};
+    };
+    r.Move(20, 20);
+    r.Wait(500);
+    ASSERT_EQ(r.Text(), "upper half");
+    EXPECT_EQ(r.app.HintWindow()->Left(), 25);
+    EXPECT_EQ(r.vs.Framebuffer().Pixel(r.app.HintWindow()->Left() + 2, r.app.HintWindow()->Top() + 2), ColorToPixel(clAqua));
+    r.Move(40, 35);  // still inside the upper area
+    EXPECT_EQ(r.Text(), "upper half");
+    r.Move(40, 50);  // into the lower one: asked again, quickly
+    r.Wait(50);
+    EXPECT_EQ(r.Text(), "lower half");
+    EXPECT_EQ(asked, 2);
+
+    r.Move(120, 20);
+    r.Wait(500);
+    EXPECT_EQ(r.Text(), "(none)");
+    EXPECT_EQ(asked, 3);
+
+    // An exception in the handler is reported, and the hint stays away.
+    r.app.OnShowHint = [](std::string&, bool&, THintInfo&) { throw EConvertError("bad hint"); };
+    std::string reported;
+    r.app.OnException = [&](TObject*, const std::exception& e) { reported = e.what(); };
+    r.Move(20, 20);
+    r.Wait(500);
+    EXPECT_EQ(r.Text(), "(none)");
+    EXPECT_EQ(reported, "bad hint");
+}
