@@ -355,6 +355,11 @@ class TControl : public TComponent {
     TControlStyle ControlStyle() const { return controlStyle_; }
     void SetControlStyle(TControlStyle s) { controlStyle_ = s; }
 
+    // The logical palette the control's pictures need (null: none). A form realises its palette
+    // when it becomes active (WM_QUERYNEWPALETTE) and in the background when another window
+    // realised one (WM_PALETTECHANGED).
+    virtual HPALETTE GetPalette() { return nullptr; }
+
     // Marks the control's area for painting; Update paints what is marked now; Repaint both.
     virtual void Invalidate();
     void InvalidateRect(const TRect& clientRect);

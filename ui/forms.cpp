@@ -244,6 +244,22 @@ void TForm::SetPushedCaptionButton(int hit) {
     pushedButton_ = hit;
 }
 
+bool TForm::RealizeFormPalette(bool background) {
+    HPALETTE palette = GetPalette();
+    if (!palette) return false;
+    TCanvas canvas(&surface_->Pixels());
+    canvas.SelectPalette(palette, background);
+    // Entries that changed the device's colours call for a repaint (never on a 32-bit screen).
+    if (canvas.RealizePalette() > 0) Invalidate();
+    return true;
+}
+
+void TForm::WMQueryNewPalette(TMessage& m) { m.Result = RealizeFormPalette(false) ? 1 : 0; }
+
+void TForm::WMPaletteChanged(TMessage& m) {
+    if (m.WParam != Handle()) RealizeFormPalette(true);
+}
+
 void TForm::WMSysCommand(TMessage& m) {
     switch (m.WParam & 0xFFF0) {
         case SC_MINIMIZE: SetWindowState(wsMinimized); break;
@@ -306,6 +322,7 @@ void TForm::Activate(bool on) {
     active_ = on;
     if (CaptionHeight() > 0) InvalidateTopLevel({0, 0, Width(), ClientOrigin().Y});
     Perform(WM_ACTIVATE, on ? WA_ACTIVE : WA_INACTIVE);
+    if (on && Perform(WM_QUERYNEWPALETTE) != 0) screen_->PaletteChanged(this);
     if (on)
         OnActivate(this);
     else
@@ -324,6 +341,8 @@ void TForm::WndProc(TMessage& m) {
             }
             return;
         case WM_SYSCOMMAND: return WMSysCommand(m);
+        case WM_QUERYNEWPALETTE: return WMQueryNewPalette(m);
+        case WM_PALETTECHANGED: return WMPaletteChanged(m);
         default: return TScrollingWinControl::WndProc(m);
     }
 }
@@ -504,6 +523,13 @@ void TScreen::ActivateNext(TForm* leaving) {
             break;
         }
     SetActiveForm(next);
+}
+
+void TScreen::PaletteChanged(TWinControl* source) {
+    const WPARAM from = source ? source->Handle() : 0;
+    const std::vector<TForm*> forms = all_;
+    for (TForm* f : forms)
+        if (std::find(all_.begin(), all_.end(), f) != all_.end()) f->Perform(WM_PALETTECHANGED, from);
 }
 
 void TScreen::SetMinimized(bool on) {

@@ -144,6 +144,10 @@ protected:
     void WMNCHitTest(TMessage& m) override;
     void WMEraseBkgnd(TMessage& m) override;
     virtual void WMNCPaint(TMessage& m);
+    // Realise GetPalette's palette: in the foreground when the form becomes active (answers 1
+    // when it has a palette), in the background when another window realised one.
+    virtual void WMQueryNewPalette(TMessage& m);
+    virtual void WMPaletteChanged(TMessage& m);
     // SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE and SC_CLOSE, from the caption buttons or code.
     virtual void WMSysCommand(TMessage& m);
     void PaintWindow(TCanvas& canvas) override;
@@ -157,6 +161,7 @@ private:
     friend class TScreen;
     void PlaceOnShow();
     void ApplyWindowState(TWindowState old);
+    bool RealizeFormPalette(bool background);
     // Shows the surface (raised and active) unless minimised, or takes it off the screen.
     void ShowSurface();
     void DrawCaptionButton(TCanvas& canvas, int hit);
@@ -209,6 +214,8 @@ public:
     void SetActiveForm(TForm* form);
     // The visible, enabled form under a screen point.
     TForm* FormAt(TPoint p) const;
+    // Tells every form that `source` realised a palette (WM_PALETTECHANGED, WParam its handle).
+    void PaletteChanged(TWinControl* source);
     // Makes the topmost other visible, enabled, unminimised form active (or none).
     void ActivateNext(TForm* leaving);
     // While minimised no form shows (forms shown meanwhile wait); restoring shows the forms that

@@ -360,3 +360,50 @@ TEST(WindowManager, ApplicationMinimiseRestoreTitleAndFocus) {
     EXPECT_FALSE(app.Active());
     EXPECT_EQ(log, (std::vector<std::string>{"minimize", "restore", "minimize", "restore", "activate", "deactivate"}));
 }
+
+namespace {
+
+// A form that logs the palette messages it gets, with or without a palette of its own.
+class TPaletteForm : public TForm {
+    QVA_CLASS(TPaletteForm, TForm)
+    using TForm::TForm;
+    HPALETTE Palette;
+    std::vector<std::string>* Log = nullptr;
+    HPALETTE GetPalette() override { return Palette; }
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_QUERYNEWPALETTE) Log->push_back(Name() + " query");
+        if (m.Msg == WM_PALETTECHANGED)
+            Log->push_back(Name() + " changed by " + (m.WParam == Handle() ? std::string("itself") : std::string("another")));
+        TForm::WndProc(m);
+    }
+};
+QVA_DEFINE_CLASS(TPaletteForm) {}
+
+}  // namespace
+
+TEST(WindowManager, ActivationRealisesTheFormPaletteAndTellsTheOtherForms) {
+    Desk d;
+    std::vector<std::string> log;
+    auto make = [&](const char* name, bool withPalette) {
+        auto* f = new TPaletteForm(nullptr);
+        f->SetName(name);
+        f->Log = &log;
+        if (withPalette) f->Palette = std::make_shared<TPalette>(std::vector<TPaletteEntry>{{255, 0, 0, 0}, {0, 0, 255, 0}});
+        f->SetBounds(0, 0, 100, 100);
+        return f;
+    };
+    TPaletteForm* plain = make("Plain", false);
+    TPaletteForm* picture = make("Picture", true);
+    plain->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"Plain query"}));  // no palette: nobody else hears
+    log.clear();
+    picture->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"Picture query", "Plain changed by another", "Picture changed by itself"}));
+    log.clear();
+    plain->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"Plain query"}));
+    delete picture;
+    delete plain;
+}
