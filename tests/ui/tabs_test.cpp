@@ -188,6 +188,12 @@ TEST(Tabs, NotebookFromAFormFileShowsOnlyItsActivePageAndWritesBackItsPages) {
     const std::string text = test::ComponentText(r.form);
     EXPECT_NE(text.find(kNotebookText), std::string::npos) << text;
     EXPECT_EQ(text.find("Pages"), std::string::npos);
+
+    // A control put on the notebook itself, not on a page, is not lost on writing.
+    auto* stray = new TWinControl(r.form);
+    stray->SetName("Stray");
+    stray->SetParent(nb);
+    EXPECT_NE(test::ComponentText(r.form).find("    object Stray: TWinControl"), std::string::npos);
 }
 
 TEST(Tabs, TabSetClickAsksOnChangeAndSwitchesTheNotebookPage) {

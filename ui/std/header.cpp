@@ -48,7 +48,7 @@ void THeader::DefineProperties(TFiler& filer) {
             sections_->Clear();
             for (auto& [text, w] : read) sections_->Add(text);
             for (size_t i = 0; i < read.size(); ++i)
-                if (read[i].second >= 0) widths_[i] = read[i].second;
+                if (read[i].second >= 0) widths_[i] = read[i].second;  // a negative width keeps the default
         },
         [this](TWriter& w) {
             w.WriteListBegin();

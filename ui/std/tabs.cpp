@@ -378,6 +378,9 @@ void TNotebook::SetChildOrder(TComponent* child, int order) {
 
 void TNotebook::GetChildren(const TGetChildProc& proc, TComponent* root) {
     for (TPage* p : pages_) proc(p);
+    // A control a form file put on the notebook itself, beside the pages, is written back too.
+    for (int i = 0; i < ControlCount(); ++i)
+        if (TControl* c = Controls(i); IndexOfPage(dynamic_cast<TPage*>(c)) < 0 && c->Owner() == root) proc(c);
 }
 
 void TNotebook::ShowActivePage() {
