@@ -1,7 +1,6 @@
 // Hints: the hint window appearing after the pause with the control's short hint, hidden by
 // clicks, keys, leaving and time, and OnShowHint changing or cancelling it.
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "tests/ui/std_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +10,16 @@ using namespace qva;
 
 namespace {
 
-struct Rig {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
-    TForm* form = nullptr;
+struct Rig : test::TStdRig {
     TWinControl* open = nullptr;
     TWinControl* save = nullptr;
     TWinControl* plain = nullptr;
 
     Rig() {
-        form = app.CreateForm<TForm>();
-        form->SetBorderStyle(bsNone);
-        form->SetBounds(0, 0, 320, 240);
         form->SetShowHint(true);
         open = Add(10, 10, "Open|Opens a file");
         save = Add(100, 10, "Save");
         plain = Add(190, 10, "");
-        form->Show();
         app.ProcessMessages();
     }
     TWinControl* Add(int x, int y, const char* hint) {
@@ -43,10 +33,6 @@ struct Rig {
         sys.InjectMouseMove(x, y);
         app.ProcessMessages();
     }
-    void Wait(int ms) {
-        sys.VirtualClock().Advance(ms);
-        app.ProcessMessages();
-    }
     bool Shown() const { return app.HintWindow() && app.HintWindow()->Shown(); }
     std::string Text() const { return Shown() ? app.HintWindow()->Caption() : std::string("(none)"); }
 };
@@ -56,9 +42,9 @@ struct Rig {
 TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
     Rig r;
     r.Move(20, 20);
-    r.Wait(499);
+    r.Advance(499);
     EXPECT_EQ(r.Text(), "(none)");
-    r.Wait(1);
+    r.Advance(1);
     ASSERT_EQ(r.Text(), "Open");
     EXPECT_EQ(r.app.Hint(), "Opens a file");
     // Below the pointer, above the form, pale yellow inside a dark frame.
@@ -75,24 +61,24 @@ TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
     EXPECT_EQ(r.Text(), "Open");
     r.Move(120, 20);
     EXPECT_EQ(r.Text(), "(none)");
-    r.Wait(50);
+    r.Advance(50);
     EXPECT_EQ(r.Text(), "Save");
     EXPECT_EQ(r.app.Hint(), "Save");
     // It hides itself after HintHidePause and stays away while the pointer stays.
-    r.Wait(2500);
+    r.Advance(2500);
     EXPECT_EQ(r.Text(), "(none)");
     r.Move(125, 25);
-    r.Wait(1000);
+    r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
 
     // A control with no hint (nor a parent with one) hides it.
     r.Move(20, 20);
-    r.Wait(500);
+    r.Advance(500);
     EXPECT_EQ(r.Text(), "Open");
     r.Move(200, 20);
     EXPECT_EQ(r.Text(), "(none)");
     EXPECT_EQ(r.app.Hint(), "");
-    r.Wait(1000);
+    r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
 
     // A click hides it; resting again brings it back.
@@ -110,14 +96,14 @@ TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
         SCOPED_TRACE(s.what);
         r.Move(15, 15);
         r.Move(20, 20);
-        r.Wait(500);
+        r.Advance(500);
         ASSERT_EQ(r.Text(), "Open");
         s.act(r);
         r.app.ProcessMessages();
         EXPECT_EQ(r.Text(), "(none)");
     }
     r.Move(21, 21);
-    r.Wait(500);
+    r.Advance(500);
     EXPECT_EQ(r.Text(), "Open");
 }
 
@@ -125,7 +111,7 @@ TEST(Hints, StayOnTheScreenAndFollowShowHintSettings) {
     Rig r;
     auto* corner = r.Add(250, 190, "A hint near the corner of the screen");
     r.Move(310, 235);
-    r.Wait(500);
+    r.Advance(500);
     ASSERT_EQ(r.Text(), "A hint near the corner of the screen");
     const TRect b = r.app.HintWindow()->BoundsRect();
     EXPECT_EQ(b.Right, 320);
@@ -136,12 +122,12 @@ TEST(Hints, StayOnTheScreenAndFollowShowHintSettings) {
     EXPECT_FALSE(corner->ParentShowHint());
     r.Move(20, 20);
     r.Move(300, 230);
-    r.Wait(1000);
+    r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
     r.form->SetShowHint(false);
     EXPECT_FALSE(r.open->ShowHint());
     r.Move(20, 20);
-    r.Wait(1000);
+    r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
     r.form->SetShowHint(true);
     EXPECT_TRUE(r.open->ShowHint());
@@ -152,13 +138,13 @@ TEST(Hints, StayOnTheScreenAndFollowShowHintSettings) {
     r.app.SetShowHint(false);
     r.Move(25, 25);
     r.Move(300, 230);
-    r.Wait(1000);
+    r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
     r.app.SetShowHint(true);
     // HintPause 0 shows at the next pass of the loop.
     r.app.SetHintPause(0);
     r.Move(20, 20);
-    r.Wait(0);
+    r.Advance(0);
     EXPECT_EQ(r.Text(), "Open");
 }
 
@@ -183,19 +169,19 @@ TEST(Hints, OnShowHintChangesOrCancelsAndSplitsAControlIntoHintAreas) {
         info.HintPos = {info.HintPos.X + 5, info.HintPos.Y};
     };
     r.Move(20, 20);
-    r.Wait(500);
+    r.Advance(500);
     ASSERT_EQ(r.Text(), "upper half");
     EXPECT_EQ(r.app.HintWindow()->Left(), 25);
     EXPECT_EQ(r.vs.Framebuffer().Pixel(r.app.HintWindow()->Left() + 2, r.app.HintWindow()->Top() + 2), ColorToPixel(clAqua));
     r.Move(40, 35);  // still inside the upper area
     EXPECT_EQ(r.Text(), "upper half");
     r.Move(40, 50);  // into the lower one: asked again, quickly
-    r.Wait(50);
+    r.Advance(50);
     EXPECT_EQ(r.Text(), "lower half");
     EXPECT_EQ(asked, 2);
 
     r.Move(120, 20);
-    r.Wait(500);
+    r.Advance(500);
     EXPECT_EQ(r.Text(), "(none)");
     EXPECT_EQ(asked, 3);
 
@@ -204,7 +190,7 @@ TEST(Hints, OnShowHintChangesOrCancelsAndSplitsAControlIntoHintAreas) {
     std::string reported;
     r.app.OnException = [&](TObject*, const std::exception& e) { reported = e.what(); };
     r.Move(20, 20);
-    r.Wait(500);
+    r.Advance(500);
     EXPECT_EQ(r.Text(), "(none)");
     EXPECT_EQ(reported, "bad hint");
 }
