@@ -1,7 +1,6 @@
 // Grids: the current cell moved by keys and clicks, range selection, scrolling that keeps the
 // current cell in view, the grid's own scroll bars, owner drawing and the grid of strings.
 #include "std_rig.h"
-#include "core/writer.h"
 #include "ui/std/grids.h"
 
 #include <gtest/gtest.h>
@@ -250,12 +249,7 @@ end)");
     EXPECT_EQ(grid->ColWidths(2), 30);
     EXPECT_EQ(grid->RowHeights(2), 24);
     grid->SetRowHeights(1, 40);
-    TStringStream out;
-    TWriter(out).WriteRootComponent(grid);
-    TStringStream in(out.DataString()), text;
-    ObjectBinaryToText(in, text);
-    std::string t = text.DataString();
-    std::erase(t, '\r');
+    const std::string t = qva::test::ComponentText(grid);
     EXPECT_NE(t.find("RowHeights = (\n    24\n    40\n    24)"), std::string::npos) << t;
-    EXPECT_EQ(text.DataString().find("FixedColor"), std::string::npos);
+    EXPECT_EQ(t.find("FixedColor"), std::string::npos);
 }

@@ -1,6 +1,5 @@
 // Scroll boxes: ranges that follow the children, bars that show only when needed, scrolling that
 // moves the children, and the bar settings form files hold.
-#include "core/writer.h"
 #include "std_rig.h"
 #include "ui/std/scroll_box.h"
 
@@ -101,10 +100,7 @@ end)");
     EXPECT_EQ(r.child->Top(), 130);
     EXPECT_EQ(r.box->VertScrollBar()->Range(), 300);
 
-    TStringStream out;
-    TWriter(out).WriteRootComponent(r.box);
-    TStringStream in(out.DataString()), text;
-    ObjectBinaryToText(in, text);
-    EXPECT_NE(text.DataString().find("VertScrollBar.Position = 120"), std::string::npos) << text.DataString();
-    EXPECT_EQ(text.DataString().find("Range"), std::string::npos);  // worked out again on loading
+    const std::string text = qva::test::ComponentText(r.box);
+    EXPECT_NE(text.find("VertScrollBar.Position = 120"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Range"), std::string::npos);  // worked out again on loading
 }

@@ -1,25 +1,21 @@
-// A headless desk for the standard controls' tests: the application (so timers run on the virtual
-// clock), a borderless form at the screen's origin, and input fed through the real dispatch.
+// The shared application rig with a borderless form at the screen's origin, for the standard
+// controls' tests: components are read from object text onto the form and driven through the
+// real input path, with timers on the virtual clock.
 #pragma once
 
 #include "core/object_text.h"
 #include "core/reader.h"
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "support/app_rig.h"
 
 #include <string>
 #include <string_view>
 
 namespace qva::test {
 
-struct TStdRig {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0x000000};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct TStdRig : AppRig {
     TForm* form = nullptr;
 
-    TStdRig() {
+    TStdRig() : AppRig(320, 240) {
         form = app.CreateForm<TForm>();
         form->SetBorderStyle(bsNone);
         form->SetBounds(0, 0, 320, 240);
@@ -36,18 +32,13 @@ struct TStdRig {
         c->SetParent(form);
         return c;
     }
-    // Handles everything queued (input, posted messages, due timers) and paints.
-    void Pump() {
-        app.ProcessMessages();
-        screen.UpdateAll();
-    }
     void Advance(int ms) {
         sys.VirtualClock().Advance(ms);
         Pump();
     }
     uint32_t Pixel(int x, int y) {
         screen.UpdateAll();
-        return vs.Framebuffer().Pixel(x, y);
+        return AppRig::Pixel({x, y});
     }
     void Click(int x, int y) {
         sys.InjectClick(x, y);
