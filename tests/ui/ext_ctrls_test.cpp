@@ -158,6 +158,42 @@ TEST(ExtCtrls, NestedPanelsLabelsAndImageFromObjectTextPaintTheirPixels) {
     EXPECT_EQ(rig.Pixel(205, 110), 0xFF0000u);
     EXPECT_EQ(rig.Pixel(235, 125), 0x0000FFu);
     EXPECT_EQ(rig.Pixel(241, 110), ColorToPixel(clBtnFace));
+    // Written back, the picture is the same bytes under the same property.
+    auto* image = dynamic_cast<TImage*>(outer->FindComponent("Picture"));
+    ASSERT_NE(image, nullptr);
+    std::string written;
+    for (char ch : ToText(image))
+        if (ch != ' ' && ch != '\n' && ch != '\r') written += ch;
+    EXPECT_NE(written.find("Picture.Data=" + PictureData(bmp)), std::string::npos) << written;
+}
+
+TEST(ExtCtrls, PanelCaptionFollowsAlignmentAndIsEmbossedWhenDisabled) {
+    Rig rig;
+    auto* panel = new TPanel(rig.form);
+    panel->SetBounds(10, 10, 200, 40);
+    panel->SetCaption("Go");
+    panel->SetParent(rig.form);
+    struct Case {
+        TAlignment alignment;
+        TRect inked, blank;
+    } cases[] = {
+        {taLeftJustify, {11, 11, 40, 49}, {60, 11, 209, 49}},
+        {taCenter, {95, 11, 125, 49}, {11, 11, 80, 49}},
+        {taRightJustify, {180, 11, 209, 49}, {11, 11, 160, 49}},
+    };
+    for (const auto& c : cases) {
+        panel->SetAlignment(c.alignment);
+        EXPECT_GT(rig.Count(c.inked, clWindowText), 0) << c.alignment;
+        EXPECT_EQ(rig.Count(c.blank, clWindowText), 0) << c.alignment;
+    }
+    panel->SetEnabled(false);
+    EXPECT_EQ(rig.Count(panel->BoundsRect(), clWindowText), 0);
+    EXPECT_GT(rig.Count({180, 11, 209, 49}, clBtnShadow), 0);
+    // A read-back panel with a single border keeps its children inside the sunken edge.
+    panel->SetBorderStyle(bsSingle);
+    EXPECT_EQ(panel->ClientRect(), (TRect{0, 0, 196, 36}));
+    EXPECT_EQ(rig.Pixel(10, 30), ColorToPixel(clBtnShadow));
+    EXPECT_EQ(rig.Pixel(12, 30), ColorToPixel(clBtnHighlight));  // the raised bevel inside
 }
 
 TEST(ExtCtrls, LabelAcceleratorFocusesItsControlAndDisabledTextIsEmbossed) {
