@@ -27,6 +27,17 @@ struct Rig {
     TApplication app{sys, screen};
     TApplicationConnection connection{app};
 
+    // Every dialog that comes up is recorded in `seen` and answered with Enter.
+    void AnswerDialogs(std::vector<std::string>& seen) {
+        app.OnIdle = [this, &seen](TObject*, bool& done) {
+            TForm* f = screen.ActiveForm();
+            if (f && f->ModalResult() == mrNone) {
+                seen.push_back(Describe(*f));
+                sys.InjectKey(VK_RETURN);
+                done = false;
+            }
+        };
+    }
     static std::string Describe(TForm& f) {
         std::string text;
         for (int i = 0; i < f.ControlCount(); ++i)
@@ -55,14 +66,7 @@ TEST(ProgramStart, HooksShowDialogsReportExceptionsAndEndTheLoop) {
     Rig r;
     r.app.SetTitle("QVA Presentation");
     std::vector<std::string> seen;
-    r.app.OnIdle = [&](TObject*, bool& done) {
-        TForm* f = r.screen.ActiveForm();
-        if (f && f->ModalResult() == mrNone) {
-            seen.push_back(Rig::Describe(*f));
-            r.sys.InjectKey(VK_RETURN);
-            done = false;
-        }
-    };
+    r.AnswerDialogs(seen);
     AppShowMessage("Error reading E:\\access.tx");
     AppShowException(EConvertError("'x' is not a valid integer value"));
     AppShowException(EAbort(""));
@@ -90,14 +94,7 @@ TEST(ProgramStart, FatalDataFileErrorShowsItsMessageThenEndsTheProgram) {
     GetContext().SetServerPath("E:\\DATA\\");
     Rig r;
     std::vector<std::string> seen;
-    r.app.OnIdle = [&](TObject*, bool& done) {
-        TForm* f = r.screen.ActiveForm();
-        if (f && f->ModalResult() == mrNone) {
-            seen.push_back(Rig::Describe(*f));
-            r.sys.InjectKey(VK_RETURN);
-            done = false;
-        }
-    };
+    r.AnswerDialogs(seen);
     r.sys.SetRunUntilIdle(true);
     EXPECT_THROW(GetContext().OpenDataFile("Forms\\main.dfm", 0, true), EAbort);
     EXPECT_EQ(seen, std::vector<std::string>{": Cannot open file \"E:\\DATA\\Forms\\main.dfm\". Application will be closed."});
