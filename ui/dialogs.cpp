@@ -2,6 +2,7 @@
 
 #include "core/published.h"
 #include "platform/virtual_keys.h"
+#include "ui/std/labels.h"
 
 #include <algorithm>
 #include <cctype>
@@ -214,22 +215,6 @@ protected:
     }
 };
 
-class TDialogText : public TGraphicControl {
-    QVA_CLASS(TDialogText, TGraphicControl)
-    using TGraphicControl::TGraphicControl;
-
-protected:
-    void Paint() override {
-        TCanvas& c = Canvas();
-        c.Font = Font();
-        c.Brush.Style = bsClear;
-        TRect r = ClientRect();
-        c.DrawText(Caption(), r, kTextFlags);
-    }
-
-public:
-    static constexpr uint32_t kTextFlags = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
-};
 
 void TMessageForm::KeyDown(uint16_t& key, TShiftState shift) {
     TForm::KeyDown(key, shift);
@@ -267,7 +252,6 @@ const char* const kTypeCaptions[] = {"Warning", "Error", "Information", "Confirm
 QVA_DEFINE_CLASS(TMessageForm) {}
 QVA_DEFINE_CLASS(TDialogButton) {}
 QVA_DEFINE_CLASS(TDialogIcon) {}
-QVA_DEFINE_CLASS(TDialogText) {}
 
 const std::string& MsgDlgButtonCaption(TMsgDlgBtn button) {
     static const std::string captions[] = {"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All",
@@ -311,7 +295,8 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
 
     const int screenWidth = Screen() ? Screen()->Width() : 640;
     TRect textRect{0, 0, std::max(64, screenWidth / 2), 0};
-    measure.DrawText(spec.Text, textRect, DT_CALCRECT | TDialogText::kTextFlags);
+    // Measured as the label draws it: wrapped at blanks, tabs expanded, '&' shown as it is.
+    measure.DrawText(spec.Text, textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     const bool hasIcon = spec.Icon != mtCustom;
     const int iconSize = 32;
     const int textLeft = hasIcon ? iconSize + horzSpacing : 0;
@@ -328,7 +313,11 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
         icon->SetBounds(horzMargin, vertMargin, iconSize, iconSize);
         icon->SetParent(form.get());
     }
-    auto* text = new TDialogText(form.get());
+    auto* text = new TLabel(form.get());
+    text->SetAutoSize(false);
+    text->SetWordWrap(true);
+    text->SetShowAccelChar(false);
+    text->SetTransparent(true);
     text->SetBounds(horzMargin + textLeft, vertMargin, textRect.Width(), textRect.Height());
     text->SetCaption(spec.Text);
     text->SetParent(form.get());

@@ -99,7 +99,9 @@ TEST(StandardClasses, OneFormFileWithEveryStandardClassLoadsAndPaints) {
         {"MainMenu1", "TMainMenu"},   {"PopupMenu1", "TPopupMenu"}, {"ExitItem", "TMenuItem"},
         {"ScrollBar1", "TScrollBar"}, {"TabSet1", "TTabSet"},       {"Notebook1", "TNotebook"},
         {"TabbedNotebook1", "TTabbedNotebook"}, {"StringGrid1", "TStringGrid"}, {"DrawGrid1", "TDrawGrid"},
-        {"Header1", "THeader"},       {"ScrollBox1", "TScrollBox"},
+        {"Header1", "THeader"},       {"ScrollBox1", "TScrollBox"}, {"Label1", "TLabel"},
+        {"Panel1", "TPanel"},         {"Shape1", "TShape"},         {"Image1", "TImage"},
+        {"Bevel1", "TBevel"},         {"Splitter1", "TSplitter"},   {"ProgressBar1", "TProgressBar"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
@@ -120,4 +122,9 @@ TEST(StandardClasses, OneFormFileWithEveryStandardClassLoadsAndPaints) {
     const TRect cell = draw->CellRect(2, 1);
     EXPECT_EQ(r.Pixel(*draw, cell.Left + 10, cell.Top + 10), ColorToPixel(clLime));
     EXPECT_NE(r.Pixel(*draw, draw->CellRect(1, 1).Left + 10, cell.Top + 10), ColorToPixel(clLime));
+    // A control inside a panel, and a bar half full.
+    EXPECT_EQ(r.Pixel(*r.Find<TControl>("Shape1"), 15, 15), ColorToPixel(clRed));
+    auto* bar = r.Find<TControl>("ProgressBar1");
+    EXPECT_EQ(r.Pixel(*bar, 5, 8), ColorToPixel(clHighlight));  // the first block
+    EXPECT_NE(r.Pixel(*bar, 160, 8), ColorToPixel(clHighlight));
 }

@@ -1,8 +1,11 @@
 #include "ui/std/standard_classes.h"
 
+#include "ui/std/ext_ctrls.h"
 #include "ui/std/grids.h"
 #include "ui/std/header.h"
+#include "ui/std/labels.h"
 #include "ui/std/menus.h"
+#include "ui/std/progress_bar.h"
 #include "ui/std/scroll_bars.h"
 #include "ui/std/scroll_box.h"
 #include "ui/std/tabs.h"
@@ -13,14 +16,21 @@ void RegisterStandardClasses() {
     const TClass* const classes[] = {
         TMainMenu::StaticClass(),
         TPopupMenu::StaticClass(),
+        TLabel::StaticClass(),
         TScrollBar::StaticClass(),
+        TPanel::StaticClass(),
         TTabSet::StaticClass(),
         TNotebook::StaticClass(),
         TTabbedNotebook::StaticClass(),
         TStringGrid::StaticClass(),
         TDrawGrid::StaticClass(),
+        TImage::StaticClass(),
+        TShape::StaticClass(),
+        TBevel::StaticClass(),
         THeader::StaticClass(),
         TScrollBox::StaticClass(),
+        TSplitter::StaticClass(),
+        TProgressBar::StaticClass(),
         TPage::StaticClass(),
         TTabPage::StaticClass(),
         TMenuItem::StaticClass(),
