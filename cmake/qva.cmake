@@ -49,3 +49,27 @@ function(qva_add_test_dir name dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVA_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# qva_add_form_resources(TARGET FUNCTION [REGISTER] DIRS dir...): converts the form layouts kept
+# as object text in each dir's resources/ folder (<Class>.txt) into a generated table compiled
+# into TARGET, answered by FUNCTION (ui/form_resources.h); REGISTER adds it to the lookup when the
+# program starts.
+function(qva_add_form_resources target function)
+  cmake_parse_arguments(R "REGISTER" "" "DIRS" ${ARGN})
+  set(files)
+  foreach(dir IN LISTS R_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/resources/*.txt)
+    list(APPEND files ${found})
+  endforeach()
+  list(SORT files)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_form_resources.cpp)
+  set(reg)
+  if(R_REGISTER)
+    set(reg --register)
+  endif()
+  add_custom_command(OUTPUT ${out}
+    COMMAND qva_form_rc ${out} ${function} ${reg} ${files}
+    DEPENDS qva_form_rc ${files}
+    COMMENT "Form layouts for ${target}" VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

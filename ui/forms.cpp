@@ -31,6 +31,7 @@ QVA_DEFINE_CLASS(TForm) {
      .Bool("Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible), &TForm::SetVisibleStreamed).Default(false)
      .Bool("ParentFont", static_cast<bool (TForm::*)() const>(&TForm::ParentFont),
            static_cast<void (TForm::*)(bool)>(&TForm::SetParentFont)).Default(false)
+     .Bool("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder).Default(false)
      .Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
      .Enum("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal)
      .Event("OnActivate", &TForm::OnActivate)
@@ -45,7 +46,12 @@ QVA_DEFINE_CLASS(TForm) {
      .Event("OnShow", &TForm::OnShow);
 }
 
-TForm::TForm(TComponent* owner) : TScrollingWinControl(owner), screen_(Screen()) {
+TForm::TForm(TComponent* owner) : TForm(owner, TNoLayout{}) {
+    InitLayout(StaticClass());
+    AfterConstruction();
+}
+
+TForm::TForm(TComponent* owner, TNoLayout) : TScrollingWinControl(owner), screen_(Screen()) {
     if (!screen_) throw EComponentError("Forms need the screen object");
     SetVisible(false);
     SetColor(clBtnFace);
@@ -153,8 +159,8 @@ void TForm::Loaded() {
         normalBounds_ = BoundsRect();
         ApplyWindowState(wsNormal);
     }
-    OnCreate(this);
-    if (visibleAfterLoad_) {
+    // A form being constructed shows after OnCreate (AfterConstruction).
+    if (visibleAfterLoad_ && !creating_) {
         visibleAfterLoad_ = false;
         Show();
     }

@@ -61,8 +61,13 @@ public:
 
 class TForm : public TScrollingWinControl {
     QVA_CLASS(TForm, TScrollingWinControl)
-    // A hidden form on the screen object's virtual screen (Screen() must be set up).
+    // A hidden form on the screen object's virtual screen (Screen() must be set up). The plain
+    // form class has no layout of its own; it reads a form file handed to CreateFormFromStream.
     explicit TForm(TComponent* owner = nullptr);
+    // A bare form, no layout read: descendants construct through it and then read their layout
+    // (QVA_FORM_CONSTRUCTORS).
+    struct TNoLayout {};
+    TForm(TComponent* owner, TNoLayout);
     ~TForm() override;
 
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
@@ -139,7 +144,20 @@ class TForm : public TScrollingWinControl {
     // Sent by the screen object when activation changes.
     void Activate(bool on);
 
+    // Old creation order: OnCreate runs as soon as the layout is read, before the constructor
+    // of the form's class goes on; otherwise after construction.
+    bool OldCreateOrder() const { return oldCreateOrder_; }
+    void SetOldCreateOrder(bool v) { oldCreateOrder_ = v; }
+
+    // Reads the layout chain of `cls` (the ancestors' resources first, each the difference to the
+    // one before; a form file handed to CreateFormFromStream stands for cls's own), runs OnCreate
+    // in the old order. EResNotFound "Resource %s not found" when cls itself has no layout.
+    void InitLayout(const TClass* cls);
+    // OnCreate in the new order, then shows the form when its layout asked to be visible.
+    void AfterConstruction();
+
 protected:
+    void DoCreate();
     void WndProc(TMessage& m) override;
     void WMNCHitTest(TMessage& m) override;
     void WMEraseBkgnd(TMessage& m) override;
@@ -166,6 +184,7 @@ private:
     void ShowSurface();
     void DrawCaptionButton(TCanvas& canvas, int hit);
     void SetVisibleStreamed(bool v);
+    void TakeUniqueName(const std::string& name);
     std::unique_ptr<TTopSurface> surface_;
     TWindowState windowState_ = wsNormal;
     TRect normalBounds_;
@@ -180,6 +199,8 @@ private:
     bool active_ = false;
     bool placed_ = false;
     bool visibleAfterLoad_ = false;
+    bool creating_ = false;
+    bool oldCreateOrder_ = false;
     int modalResult_ = 0;
 };
 
@@ -272,4 +293,21 @@ TScreen* Screen();
 
 void RegisterFormClasses();
 
+// The class name of the form in a binary component stream (the stream's position is kept).
+std::string ReadFormClassName(TStream& stream);
+// Creates the form the stream names through the class registry; its layout is the stream, read
+// after its ancestors' built-in layouts. EClassNotFound for an unknown class.
+TForm* CreateFormFromStream(TStream& stream, TComponent* owner);
+
 }  // namespace qva
+
+// The constructors of a form class with a designed layout: `new C(owner)` reads the layouts of C
+// and its ancestors and runs OnCreate. A class that needs code of its own in its constructor writes
+// the pair by hand: the owner constructor delegates to the TNoLayout one, calls InitLayout with its
+// own class, runs its code and ends with AfterConstruction.
+#define QVA_FORM_CONSTRUCTORS(C, Base)                                                          \
+    explicit C(::qva::TComponent* owner = nullptr) : C(owner, ::qva::TForm::TNoLayout{}) {      \
+        InitLayout(C::StaticClass());                                                           \
+        AfterConstruction();                                                                    \
+    }                                                                                           \
+    C(::qva::TComponent* owner, ::qva::TForm::TNoLayout tag) : Base(owner, tag) {}

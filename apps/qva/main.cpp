@@ -1,5 +1,6 @@
 // qva: the presentation program.
 #include "apps/qva/options.h"
+#include "apps/qva/show_form.h"
 #include "app/program_start.h"
 #include "core/exceptions.h"
 #include "platform/headless.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     }
     RegisterProgramClasses();
     try {
+        if (!options.ShowForm.empty()) return qvaapp::ShowForm(options);
         return Run(options);
     } catch (const Exception& e) {
         std::cerr << "qva: " << e.Message << "\n";

@@ -25,6 +25,8 @@ void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("--scale", options.Scale, "how the screen fills the window: fit, integer or stretch")
         ->capture_default_str()
         ->check(CLI::IsMember({"fit", "integer", "stretch"}));
+    app.add_option("--show-form", options.ShowForm,
+                   "show the form in FILE (binary, resource or object text) on its own, then exit when it closes");
     app.add_option("--screenshot", options.Screenshot, "write what the screen shows to FILE.png, then exit");
     app.add_option("--after", options.After, "program time in ms to run before the screenshot")
         ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));

@@ -16,6 +16,7 @@ struct TOptions {
     std::string ScreenSize = "1024x768";
     std::string Scale = "fit";
     std::string Screenshot;
+    std::string ShowForm;
     int64_t After = 0;
     int64_t QuitAfter = -1;
 };

@@ -1,0 +1,75 @@
+#include "apps/qva/show_form.h"
+
+#include "core/file_stream.h"
+#include "core/object_text.h"
+#include "core/stream.h"
+#include "platform/headless.h"
+#include "platform/png_writer.h"
+#include "app/program_start.h"
+#include "ui/application.h"
+
+#include <memory>
+
+#include "core/forbidden.h"
+
+namespace qvaapp {
+
+using namespace qva;
+
+namespace {
+
+// The file as a binary component stream, whatever form it was stored in.
+std::unique_ptr<TMemoryStream> LoadFormFile(const std::string& name) {
+    TFileStream file(name, fmOpenRead);
+    auto binary = std::make_unique<TMemoryStream>();
+    if (HasResourceHeader(file)) {
+        ReadResourceHeader(file);
+        binary->CopyFrom(file, file.GetSize() - file.GetPosition());
+    } else {
+        char sig[4] = {};
+        const int64_t n = file.Read(sig, 4);
+        file.SetPosition(0);
+        if (n == 4 && std::string_view(sig, 4) == "TPF0")
+            binary->CopyFrom(file, file.GetSize());
+        else
+            ObjectTextToBinary(file, *binary);
+    }
+    binary->SetPosition(0);
+    return binary;
+}
+
+}  // namespace
+
+int ShowForm(const TOptions& options) {
+    std::unique_ptr<TMemoryStream> binary;
+    try {
+        binary = LoadFormFile(options.ShowForm);
+    } catch (const Exception& e) {
+        throw Exception(options.ShowForm + ": " + e.Message);
+    }
+    std::unique_ptr<ISystem> system = CreateSystem(options.System);
+    if (THeadlessSystem* headless = system->Headless()) headless->SetRunUntilIdle(true);
+    TVirtualScreen vs(system->Display());
+    TScreen screen(vs);
+    TApplication app(*system, screen);
+    TApplicationConnection connection(app);
+    TForm* form = nullptr;
+    try {
+        form = CreateFormFromStream(*binary, &app);
+    } catch (const Exception& e) {
+        throw Exception(options.ShowForm + ": " + e.Message);
+    }
+    form->Show();
+    if (!options.Screenshot.empty())
+        system->Clock().StartOneShot(options.After, [&] {
+            screen.UpdateAll();
+            const TSurface& shown = vs.Framebuffer();
+            WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
+            app.Terminate();
+        });
+    // Closing the form ends the program, as it would for a main form.
+    while (!app.Terminated() && form->Visible()) app.HandleMessage();
+    return 0;
+}
+
+}  // namespace qvaapp
