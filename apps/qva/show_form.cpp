@@ -1,5 +1,6 @@
 #include "apps/qva/show_form.h"
 
+#include "core/drives.h"
 #include "core/file_stream.h"
 #include "core/object_text.h"
 #include "core/stream.h"
@@ -20,7 +21,8 @@ namespace {
 
 // The file as a binary component stream, whatever form it was stored in.
 std::unique_ptr<TMemoryStream> LoadFormFile(const std::string& name) {
-    TFileStream file(name, fmOpenRead);
+    // Host paths from the command line reach the file through the virtual drives, as every file does.
+    TFileStream file(Drives().HostToVirtual(name), fmOpenRead);
     auto binary = std::make_unique<TMemoryStream>();
     if (HasResourceHeader(file)) {
         ReadResourceHeader(file);
