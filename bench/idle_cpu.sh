@@ -2,11 +2,17 @@
 # Idle CPU of qva's desktop backend: runs qva in a window on a virtual X server and reads its CPU
 # time (user + system, from /proc) over a 10 s stretch of doing nothing, after start-up has
 # settled, then prints it as a share of the wall time. The target is < 1%.
-# Usage: bench/idle_cpu.sh [path/to/qva] [seconds]
+# With a form file, qva shows that form (--show-form) and the measure is of a shown form with no
+# timers.
+# Usage: bench/idle_cpu.sh [path/to/qva] [seconds] [form file]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 qva=$(realpath "${1:-build/release/apps/qva}")
 seconds=${2:-10}
+form_args=""
+if [ -n "${3:-}" ]; then
+    form_args="--show-form '$(realpath "$3")'"
+fi
 settle=2
 if ! command -v xvfb-run >/dev/null; then
     echo "idle_cpu: xvfb-run is not installed" >&2
@@ -16,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c \
-    "'$qva' --window --quit-after $(((settle + seconds + 2) * 1000)) & echo \$! >'$work/pid'; wait \$!; echo \$? >'$work/rc'" &
+    "'$qva' --window $form_args --quit-after $(((settle + seconds + 2) * 1000)) & echo \$! >'$work/pid'; wait \$!; echo \$? >'$work/rc'" &
 runner=$!
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

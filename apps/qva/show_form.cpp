@@ -69,6 +69,7 @@ int ShowForm(const TOptions& options) {
             WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
             app.Terminate();
         });
+    if (options.QuitAfter >= 0) system->Clock().StartOneShot(options.QuitAfter, [&] { app.Terminate(); });
     // Closing the form ends the program, as it would for a main form.
     while (!app.Terminated() && form->Visible()) app.HandleMessage();
     return 0;
