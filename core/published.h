@@ -254,6 +254,12 @@ template <class C, class R>
 struct GetterResult<C, R (C::*)()> {
     using type = R;
 };
+// A getter a base class declares (a control publishing what its ancestor implements).
+template <class C, class B, class R>
+struct GetterResult<C, R (B::*)() const> {
+    static_assert(std::is_base_of_v<B, C>);
+    using type = R;
+};
 
 template <class C, class G, class S>
 auto MethodAccess(G getter, S setter) {
@@ -405,6 +411,11 @@ public:
         return Add(p);
     }
 
+    // An event field a base class declares.
+    template <class B, class... A>
+    TClassBuilder& Event(const char* name, TEvent<A...> B::*field) requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>) {
+        return Event(name, static_cast<TEvent<A...> C::*>(field));
+    }
     template <class... A>
     TClassBuilder& Event(const char* name, TEvent<A...> C::*field) {
         using Fn = std::function<void(A...)>;

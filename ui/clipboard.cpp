@@ -1,0 +1,10 @@
+#include "ui/clipboard.h"
+
+namespace qva {
+
+TClipboard& Clipboard() {
+    static TClipboard clipboard;
+    return clipboard;
+}
+
+}  // namespace qva
