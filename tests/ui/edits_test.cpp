@@ -1,9 +1,6 @@
 // Edit boxes and memos read from object text, driven by injected keys and mouse on a headless
 // screen: typing, deleting, selecting, the clipboard, the caret, scrolling and multi-line editing.
-#include "core/object_text.h"
-#include "core/reader.h"
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "form_rig.h"
 #include "ui/clipboard.h"
 #include "ui/std/edits.h"
 
@@ -15,59 +12,7 @@ using namespace qva;
 
 namespace {
 
-struct Rig {
-    THeadlessSystem sys{400, 300};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
-    TForm* form = nullptr;
-
-    explicit Rig(const std::string& children) {
-        RegisterFormClasses();
-        RegisterEditClasses();
-        std::string binary;
-        ObjectTextToBinary("object Form1: TForm\n Left = 0\n Top = 0\n Width = 300\n Height = 200\n" + children + "end\n", 0, binary);
-        form = app.CreateForm<TForm>();
-        BinaryToComponent(binary, form);
-        form->Show();
-        app.ProcessMessages();
-        screen.UpdateAll();
-    }
-    template <class T>
-    T* Get(const char* name) {
-        return dynamic_cast<T*>(form->FindComponent(name));
-    }
-    // Screen coordinates of a point in a control's client area.
-    TPoint At(TControl* c, int x, int y) { return c->ClientToScreen({x, y}); }
-    void Click(TControl* c, int x, int y, TShiftState shift = 0) {
-        const TPoint p = At(c, x, y);
-        sys.InjectClick(p.X, p.Y, TMouseButton::Left, shift);
-        Run();
-    }
-    void Key(TVirtualKey k, TShiftState shift = 0) {
-        sys.InjectKey(k, shift);
-        Run();
-    }
-    void Type(std::string_view utf8) {
-        sys.InjectText(utf8);
-        Run();
-    }
-    void Run() {
-        app.ProcessMessages();
-        screen.UpdateAll();
-    }
-    uint32_t Pixel(TControl* c, int x, int y) {
-        const TPoint p = At(c, x, y);
-        return sys.HeadlessDisplay().ShownPixel(p.X, p.Y);
-    }
-    // Whether any pixel of the client rectangle has the colour.
-    bool Shows(TControl* c, const TRect& r, TColor color) {
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (Pixel(c, x, y) == ColorToPixel(color)) return true;
-        return false;
-    }
-};
+using Rig = test::FormRig;
 
 int TextW(TControl* c, std::string_view s) { return c->Font().Handle().TextWidth(s, c->Font().CodePage()); }
 
@@ -237,4 +182,26 @@ TEST(Memo, LinesFromAFormFileAndMultiLineEditing) {
     m->SetWordWrap(true);
     EXPECT_GT(m->LineCount(), 1);
     EXPECT_EQ(m->Lines()->Count(), 1);
+}
+
+TEST(Memo, VerticalScrollBarFollowsAndScrolls) {
+    std::string lines;
+    for (int i = 0; i < 20; ++i) lines += "   'line " + std::to_string(i) + "'\n";
+    Rig r(" object Memo1: TMemo\n  Left = 10\n  Top = 10\n  Width = 150\n  Height = 60\n  ScrollBars = ssVertical\n"
+          "  Lines.Strings = (\n" + lines + "  )\n end\n");
+    auto* m = r.Get<TMemo>("Memo1");
+    TWindowScrollBar& bar = m->VertScrollBar();
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_EQ(m->ClientWidth(), 150 - 4 - kScrollBarSize);
+    // A click on the bar's lower arrow scrolls one line; the bar shows where the text is.
+    const TRect down = bar.PartRect(TScrollBarPart::LineForward);
+    const TPoint o = m->ClientOrigin();
+    r.Click(m, (down.Left + down.Right) / 2 - o.X, (down.Top + down.Bottom) / 2 - o.Y);
+    EXPECT_EQ(m->TopLine(), 1);
+    EXPECT_EQ(bar.Position(), 1);
+    // Moving the caret to the end scrolls the text and the bar with it.
+    m->SetFocus();
+    r.Key(VK_END, ssCtrl);
+    EXPECT_EQ(m->TopLine(), 20 - (m->ClientHeight() - 2) / m->Font().Metrics().Height);
+    EXPECT_EQ(bar.Position(), m->TopLine());
 }

@@ -1,9 +1,6 @@
 // List and combo boxes read from object text on a headless screen: selection by keys and clicks,
 // owner drawing, scrolling, and picking from a combo box's drop-down list.
-#include "core/object_text.h"
-#include "core/reader.h"
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "form_rig.h"
 #include "ui/std/edits.h"
 #include "ui/std/list_boxes.h"
 
@@ -16,46 +13,7 @@ using namespace qva;
 
 namespace {
 
-struct Rig {
-    THeadlessSystem sys{400, 300};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
-    TForm* form = nullptr;
-
-    explicit Rig(const std::string& children) {
-        RegisterFormClasses();
-        RegisterEditClasses();
-        RegisterListBoxClasses();
-        std::string binary;
-        ObjectTextToBinary("object Form1: TForm\n Left = 0\n Top = 0\n Width = 300\n Height = 250\n" + children + "end\n", 0, binary);
-        form = app.CreateForm<TForm>();
-        BinaryToComponent(binary, form);
-        form->Show();
-        Run();
-    }
-    template <class T>
-    T* Get(const char* name) {
-        return dynamic_cast<T*>(form->FindComponent(name));
-    }
-    void Click(TControl* c, int x, int y, TShiftState shift = 0) {
-        const TPoint p = c->ClientToScreen({x, y});
-        sys.InjectClick(p.X, p.Y, TMouseButton::Left, shift);
-        Run();
-    }
-    void Key(TVirtualKey k, TShiftState shift = 0) {
-        sys.InjectKey(k, shift);
-        Run();
-    }
-    void Run() {
-        app.ProcessMessages();
-        screen.UpdateAll();
-    }
-    uint32_t Pixel(TControl* c, int x, int y) {
-        const TPoint p = c->ClientToScreen({x, y});
-        return sys.HeadlessDisplay().ShownPixel(p.X, p.Y);
-    }
-};
+using Rig = test::FormRig;
 
 std::string ItemsText(int n) {
     std::string s = "  Items.Strings = (\n";

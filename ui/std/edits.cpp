@@ -45,6 +45,20 @@ char32_t LowerOf(char32_t u) {
 
 }  // namespace
 
+char UpCaseIn(char c, TCodePage cp) {
+    const char32_t u = CodePageToUnicode(static_cast<unsigned char>(c), cp);
+    const char32_t m = UpperOf(u);
+    const char b = m == u ? c : UnicodeToCodePage(m, cp);
+    return b == '?' ? c : b;
+}
+
+char LoCaseIn(char c, TCodePage cp) {
+    const char32_t u = CodePageToUnicode(static_cast<unsigned char>(c), cp);
+    const char32_t m = LowerOf(u);
+    const char b = m == u ? c : UnicodeToCodePage(m, cp);
+    return b == '?' ? c : b;
+}
+
 // ---- TCustomEdit ----------------------------------------------------------------------------------------
 
 QVA_DEFINE_CLASS(TCustomEdit) {}
@@ -93,17 +107,10 @@ void TCustomEdit::SetCharCase(TEditCharCase c) {
 }
 
 std::string TCustomEdit::ApplyCharCase(std::string_view s) const {
-    if (charCase_ == ecNormal) return std::string(s);
-    const TCodePage cp = font_.CodePage();
     std::string r(s);
-    for (char& c : r) {
-        const char32_t u = CodePageToUnicode(static_cast<unsigned char>(c), cp);
-        const char32_t m = charCase_ == ecUpperCase ? UpperOf(u) : LowerOf(u);
-        if (m != u) {
-            const char b = UnicodeToCodePage(m, cp);
-            if (b != '?') c = b;
-        }
-    }
+    if (charCase_ == ecNormal) return r;
+    const TCodePage cp = font_.CodePage();
+    for (char& c : r) c = charCase_ == ecUpperCase ? UpCaseIn(c, cp) : LoCaseIn(c, cp);
     return r;
 }
 
@@ -209,6 +216,25 @@ bool TCustomEdit::ReplaceSelection(std::string_view text) {
     } reset{editing_};
     SetText(now);
     return true;
+}
+
+void TCustomEdit::SetEditText(const std::string& text, int caret) {
+    const int len = static_cast<int>(text.size());
+    anchor_ = caret_ = std::clamp(caret, 0, len);
+    desiredX_ = -1;
+    if (text == Text()) {
+        ScrollCaretIntoView();
+        RestartCaretBlink();
+        Invalidate();
+        return;
+    }
+    modified_ = true;
+    editing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{editing_};
+    TControl::SetText(text);
 }
 
 void TCustomEdit::CMTextChanged(TMessage& m) {
@@ -773,8 +799,96 @@ void TMemo::SetScrollBars(TScrollStyle s) {
     if (s == scrollBars_) return;
     scrollBars_ = s;
     InvalidateLayout();
+    LayoutBars();
+    ScrollChanged();
     Realign();
     Invalidate();
+}
+
+TRect TMemo::ClientRect() const {
+    TRect r = TCustomEdit::ClientRect();
+    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) r.Right = std::max(0, r.Right - kScrollBarSize);
+    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) r.Bottom = std::max(0, r.Bottom - kScrollBarSize);
+    return r;
+}
+
+void TMemo::LayoutBars() {
+    bars_.Vert.SetVisible(scrollBars_ == ssVertical || scrollBars_ == ssBoth);
+    bars_.Horz.SetVisible(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth);
+    const TPoint o = ClientOrigin();
+    bars_.Layout({o.X, o.Y, std::max(o.X, Width() - o.X), std::max(o.Y, Height() - o.Y)});
+}
+
+void TMemo::Resize() {
+    TCustomEdit::Resize();
+    LayoutBars();
+}
+
+void TMemo::ScrollChanged() {
+    if (scrollBars_ == ssNone) return;
+    const auto& lines = TCustomEdit::Lines();
+    const int count = static_cast<int>(lines.size());
+    bars_.Vert.SetParams(0, std::max(0, count - 1), TopLine(), VisibleLineCount());
+    int widest = 0;
+    if (!wordWrap_)
+        for (const TLine& l : lines) widest = std::max(widest, TextWidth(DisplayText(l.Start, l.End)));
+    const int view = std::max(1, ClientWidth());
+    bars_.Horz.SetParams(0, std::max(0, widest + 2), scrollX_, view);
+}
+
+void TMemo::WndProc(TMessage& m) {
+    switch (m.Msg) {
+        case WM_NCPAINT:
+            TCustomEdit::WndProc(m);
+            if (auto* canvas = reinterpret_cast<TCanvas*>(m.WParam)) {
+                LayoutBars();
+                bars_.Paint(*canvas);
+            }
+            return;
+        case WM_VSCROLL: {
+            const int page = VisibleLineCount();
+            switch (ScrollCodeOf(m.WParam)) {
+                case SB_LINEUP: SetTopLine(TopLine() - 1); break;
+                case SB_LINEDOWN: SetTopLine(TopLine() + 1); break;
+                case SB_PAGEUP: SetTopLine(TopLine() - page); break;
+                case SB_PAGEDOWN: SetTopLine(TopLine() + page); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: SetTopLine(ScrollPosOf(m.WParam)); break;
+                case SB_TOP: SetTopLine(0); break;
+                case SB_BOTTOM: SetTopLine(LineCount()); break;
+                default: break;
+            }
+            ScrollChanged();
+            return;
+        }
+        case WM_HSCROLL: {
+            const int view = std::max(1, ClientWidth());
+            const int step = std::max(1, font_.Metrics().AveCharWidth);
+            int x = scrollX_;
+            switch (ScrollCodeOf(m.WParam)) {
+                case SB_LINELEFT: x -= step; break;
+                case SB_LINERIGHT: x += step; break;
+                case SB_PAGELEFT: x -= view; break;
+                case SB_PAGERIGHT: x += view; break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: x = ScrollPosOf(m.WParam); break;
+                case SB_LEFT: x = 0; break;
+                case SB_RIGHT: x = bars_.Horz.MaxPosition(); break;
+                default: break;
+            }
+            x = std::clamp(x, 0, std::max(0, bars_.Horz.MaxPosition()));
+            if (x != scrollX_) {
+                scrollX_ = x;
+                Invalidate();
+            }
+            ScrollChanged();
+            return;
+        }
+        default:
+            break;
+    }
+    if (m.Msg >= WM_MOUSEMOVE && m.Msg <= WM_MBUTTONDBLCLK && bars_.HandleMouse(m)) return;
+    TCustomEdit::WndProc(m);
 }
 
 void RegisterEditClasses() {

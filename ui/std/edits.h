@@ -10,12 +10,17 @@
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
+#include "ui/std/scroll_bars.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace qva {
+
+// Letter case of one byte of text in a code page (accented letters included).
+char UpCaseIn(char c, TCodePage cp);
+char LoCaseIn(char c, TCodePage cp);
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 QVA_DECLARE_ENUM_INFO(TEditCharCase);
@@ -122,6 +127,8 @@ protected:
     int WordEnd(int pos) const;
     void RestartCaretBlink();
 
+    // Replaces the whole text as an edit (OnChange, Modified) and places the caret.
+    void SetEditText(const std::string& text, int caret);
     std::string ApplyCharCase(std::string_view s) const;
     int anchor_ = 0;
     int caret_ = 0;
@@ -190,12 +197,21 @@ class TMemo : public TCustomEdit {
     int CaretLine() { return LineOf(caret_); }
     int LineCount() { return static_cast<int>(TCustomEdit::Lines().size()); }
 
+    TRect ClientRect() const override;
+    TWindowScrollBar& VertScrollBar() { return bars_.Vert; }
+    TWindowScrollBar& HorzScrollBar() { return bars_.Horz; }
+
 protected:
     bool MultiLine() const override { return true; }
     bool WordWrapping() const override { return wordWrap_; }
+    void WndProc(TMessage& m) override;
+    void ScrollChanged() override;
+    void Resize() override;
 
 private:
+    void LayoutBars();
     TMemoStrings lines_{this};
+    TWindowScrollBars bars_{*this};
     bool wordWrap_ = true;
     bool wantReturns_ = true;
     TScrollStyle scrollBars_ = ssNone;

@@ -453,6 +453,7 @@ void TCustomListBox::Paint() {
     const int n = items_->Count();
     const int w = ClientWidth();
     const bool focused = Focused();
+    c.Font = font_;
     int y = 0;
     int i = topIndex_;
     // Rows above the clip are skipped by arithmetic, so the cost follows what shows.
@@ -473,7 +474,6 @@ void TCustomListBox::Paint() {
         if (!Enabled()) state.Include(odDisabled);
         c.Brush.Style = bsSolid;
         c.Brush.Color = sel ? clHighlight : Color();
-        c.Font = font_;
         c.Font.SetColor(sel ? clHighlightText : Enabled() ? font_.Color() : clGrayText);
         DrawItem(i, r, state);
         if (state.Contains(odFocused)) c.DrawFocusRect(r);
