@@ -1,23 +1,16 @@
-// A form read from object text, shown on a headless screen under a running application object,
-// with the user's actions injected through the platform's input queue.
+// The standard controls' desk with a whole set of components read from object text into its form,
+// and the user's actions aimed at points of a control's client area.
 #pragma once
 
-#include "platform/headless.h"
-#include "ui/application.h"
+#include "std_rig.h"
 
 #include <string>
 #include <string_view>
 
 namespace qva::test {
 
-struct FormRig {
-    THeadlessSystem sys{400, 300};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
-    TForm* form = nullptr;
-
-    // `children`: the object text of the form's components (the form is 300 x 250 at 0, 0).
+struct FormRig : TStdRig {
+    // `children`: the object text of the form's components.
     explicit FormRig(const std::string& children);
 
     template <class T>
@@ -26,11 +19,11 @@ struct FormRig {
     }
     // Screen coordinates of a point in a control's client area.
     TPoint At(TControl* c, int x, int y) { return c->ClientToScreen({x, y}); }
+    using TStdRig::Click;
     void Click(TControl* c, int x, int y, TShiftState shift = 0);
-    void Key(TVirtualKey k, TShiftState shift = 0);
     void Type(std::string_view utf8);
-    // Handles what waits and paints the screen.
-    void Run();
+    void Run() { Pump(); }
+    using TStdRig::Pixel;
     uint32_t Pixel(TControl* c, int x, int y);
     // Whether any pixel of the client rectangle has the colour.
     bool Shows(TControl* c, const TRect& r, TColor color);

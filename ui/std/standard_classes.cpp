@@ -1,9 +1,12 @@
 #include "ui/std/standard_classes.h"
 
+#include "ui/std/edits.h"
 #include "ui/std/ext_ctrls.h"
 #include "ui/std/grids.h"
 #include "ui/std/header.h"
 #include "ui/std/labels.h"
+#include "ui/std/list_boxes.h"
+#include "ui/std/mask_edit.h"
 #include "ui/std/menus.h"
 #include "ui/std/progress_bar.h"
 #include "ui/std/scroll_bars.h"
@@ -17,11 +20,16 @@ void RegisterStandardClasses() {
         TMainMenu::StaticClass(),
         TPopupMenu::StaticClass(),
         TLabel::StaticClass(),
+        TEdit::StaticClass(),
+        TMemo::StaticClass(),
+        TListBox::StaticClass(),
+        TComboBox::StaticClass(),
         TScrollBar::StaticClass(),
         TPanel::StaticClass(),
         TTabSet::StaticClass(),
         TNotebook::StaticClass(),
         TTabbedNotebook::StaticClass(),
+        TMaskEdit::StaticClass(),
         TStringGrid::StaticClass(),
         TDrawGrid::StaticClass(),
         TImage::StaticClass(),
