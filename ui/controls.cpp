@@ -775,6 +775,7 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_SETFOCUS: return WMSetFocus(m);
         case WM_KILLFOCUS: return WMKillFocus(m);
         case WM_SIZE: return WMSize(m);
+        case WM_GETDLGCODE: m.Result = DLGC_WANTCHARS; return;
         default: return TControl::WndProc(m);
     }
 }
@@ -860,13 +861,40 @@ bool OfferDialogKey(TWinControl* w, WPARAM key, TShiftState shift) {
     return false;
 }
 
+// Offers an accelerator character to every visible control of the tree (graphic ones too: speed
+// buttons have captions) until one takes it.
+bool OfferDialogChar(TWinControl* w, WPARAM ch, TShiftState shift) {
+    std::vector<TControl*> children;
+    for (int i = 0; i < w->ControlCount(); ++i)
+        if (w->Controls(i)->Visible()) children.push_back(w->Controls(i));
+    for (TControl* c : children) {
+        if (c->Perform(CM_DIALOGCHAR, ch, static_cast<LPARAM>(shift))) return true;
+        if (auto* cw = dynamic_cast<TWinControl*>(c); cw && OfferDialogChar(cw, ch, shift)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TWinControl::DispatchKey(TMsgId msg, WPARAM key, TShiftState shift) {
     TWinControl* target = focused_ ? focused_ : this;
     const LRESULT eaten = target->Perform(msg, key, static_cast<LPARAM>(shift));
-    // A key the focused control leaves goes round the window's controls (a notebook's Ctrl+Tab).
-    if (msg == WM_KEYDOWN && !eaten) OfferDialogKey(this, key, shift);
+    if (eaten) return;
+    // A key the focused control leaves goes round the window's controls (a notebook's Ctrl+Tab,
+    // Enter for the default button, Escape for the cancel button).
+    if (msg == WM_KEYDOWN) {
+        if (OfferDialogKey(this, key, shift)) return;
+        // Alt with a letter or digit is an accelerator wherever the focus is.
+        const bool alnum = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+        if ((shift & ssAlt) && !(shift & ssCtrl) && alnum)
+            OfferDialogChar(this, static_cast<WPARAM>(key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key), shift);
+        return;
+    }
+    // A plain character is an accelerator only when the focused control does not type it.
+    if (msg == WM_CHAR && !(shift & (ssAlt | ssCtrl)) && static_cast<unsigned char>(key) > ' ') {
+        const bool typed = target != this && (target->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) != 0;
+        if (!typed) OfferDialogChar(this, key, shift);
+    }
 }
 
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {

@@ -60,6 +60,7 @@ constexpr TMsgId WM_CONTEXTMENU = 0x007B;
 constexpr TMsgId WM_NCCALCSIZE = 0x0083;
 constexpr TMsgId WM_NCHITTEST = 0x0084;
 constexpr TMsgId WM_NCPAINT = 0x0085;
+constexpr TMsgId WM_GETDLGCODE = 0x0087;
 constexpr TMsgId WM_NCLBUTTONDOWN = 0x00A1;
 constexpr TMsgId WM_KEYDOWN = 0x0100;
 constexpr TMsgId WM_KEYUP = 0x0101;
@@ -145,6 +146,20 @@ constexpr TMsgId CM_INVALIDATE = CM_BASE + 52;
 constexpr TMsgId CM_SYSFONTCHANGED = CM_BASE + 53;
 constexpr TMsgId CM_CONTROLCHANGE = CM_BASE + 54;
 constexpr TMsgId CM_CHANGED = CM_BASE + 55;
+
+// WM_GETDLGCODE answers: which keys a focused control keeps from the dialog's own handling.
+// Windowed controls keep typed characters unless they answer otherwise (buttons leave them to
+// the accelerators of the dialog).
+constexpr intptr_t DLGC_WANTARROWS = 0x0001;
+constexpr intptr_t DLGC_WANTTAB = 0x0002;
+constexpr intptr_t DLGC_WANTALLKEYS = 0x0004;
+constexpr intptr_t DLGC_HASSETSEL = 0x0008;
+constexpr intptr_t DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr intptr_t DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr intptr_t DLGC_RADIOBUTTON = 0x0040;
+constexpr intptr_t DLGC_WANTCHARS = 0x0080;
+constexpr intptr_t DLGC_STATIC = 0x0100;
+constexpr intptr_t DLGC_BUTTON = 0x2000;
 
 // WM_NCHITTEST answers.
 constexpr int HTERROR = -2;

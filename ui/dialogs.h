@@ -23,9 +23,6 @@ inline const TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
-// The answer of the All button; the other buttons answer the modal results of application.h.
-constexpr int mrAll = mrNo + 1;
-
 // What the dialog shows. Buttons appear in the order given; DefaultButton and CancelButton are
 // indexes into Buttons (-1: none; Escape then does nothing).
 struct TMessageDialogSpec {

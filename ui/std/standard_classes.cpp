@@ -1,8 +1,10 @@
 #include "ui/std/standard_classes.h"
 
+#include "ui/std/buttons.h"
 #include "ui/std/edits.h"
 #include "ui/std/ext_ctrls.h"
 #include "ui/std/grids.h"
+#include "ui/std/group_boxes.h"
 #include "ui/std/header.h"
 #include "ui/std/labels.h"
 #include "ui/std/list_boxes.h"
@@ -22,10 +24,17 @@ void RegisterStandardClasses() {
         TLabel::StaticClass(),
         TEdit::StaticClass(),
         TMemo::StaticClass(),
+        TButton::StaticClass(),
+        TCheckBox::StaticClass(),
+        TRadioButton::StaticClass(),
         TListBox::StaticClass(),
         TComboBox::StaticClass(),
         TScrollBar::StaticClass(),
+        TGroupBox::StaticClass(),
+        TRadioGroup::StaticClass(),
         TPanel::StaticClass(),
+        TBitBtn::StaticClass(),
+        TSpeedButton::StaticClass(),
         TTabSet::StaticClass(),
         TNotebook::StaticClass(),
         TTabbedNotebook::StaticClass(),
@@ -38,6 +47,7 @@ void RegisterStandardClasses() {
         THeader::StaticClass(),
         TScrollBox::StaticClass(),
         TSplitter::StaticClass(),
+        // Not in form files of the CD's day, but the program's own forms use them.
         TProgressBar::StaticClass(),
         TPage::StaticClass(),
         TTabPage::StaticClass(),
