@@ -185,29 +185,29 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    TMessageDialogSpec spec;
-    spec.Text = text;
-    spec.Caption = caption;
+    TMessageDialogParams params;
+    params.Text = text;
+    params.Caption = caption;
     switch (flags & 0xF0) {
-        case MB_ICONERROR: spec.Icon = mtError; break;
-        case MB_ICONQUESTION: spec.Icon = mtConfirmation; break;
-        case MB_ICONWARNING: spec.Icon = mtWarning; break;
-        case MB_ICONINFORMATION: spec.Icon = mtInformation; break;
-        default: spec.Icon = mtCustom; break;
+        case MB_ICONERROR: params.Icon = mtError; break;
+        case MB_ICONQUESTION: params.Icon = mtConfirmation; break;
+        case MB_ICONWARNING: params.Icon = mtWarning; break;
+        case MB_ICONINFORMATION: params.Icon = mtInformation; break;
+        default: params.Icon = mtCustom; break;
     }
     // The desktop's own boxes: their button sets, with Escape answering Cancel, or OK when it is
     // the only button.
     switch (flags & 0xF) {
-        case MB_OKCANCEL: spec.Buttons = {mbOK, mbCancel}; spec.CancelButton = 1; break;
-        case MB_ABORTRETRYIGNORE: spec.Buttons = {mbAbort, mbRetry, mbIgnore}; break;
-        case MB_YESNOCANCEL: spec.Buttons = {mbYes, mbNo, mbCancel}; spec.CancelButton = 2; break;
-        case MB_YESNO: spec.Buttons = {mbYes, mbNo}; break;
-        case MB_RETRYCANCEL: spec.Buttons = {mbRetry, mbCancel}; spec.CancelButton = 1; break;
-        default: spec.Buttons = {mbOK}; spec.CancelButton = 0; break;
+        case MB_OKCANCEL: params.Buttons = {mbOK, mbCancel}; params.CancelButton = 1; break;
+        case MB_ABORTRETRYIGNORE: params.Buttons = {mbAbort, mbRetry, mbIgnore}; break;
+        case MB_YESNOCANCEL: params.Buttons = {mbYes, mbNo, mbCancel}; params.CancelButton = 2; break;
+        case MB_YESNO: params.Buttons = {mbYes, mbNo}; break;
+        case MB_RETRYCANCEL: params.Buttons = {mbRetry, mbCancel}; params.CancelButton = 1; break;
+        default: params.Buttons = {mbOK}; params.CancelButton = 0; break;
     }
     const int defaultButton = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
-    spec.DefaultButton = std::min(defaultButton, static_cast<int>(spec.Buttons.size()) - 1);
-    std::unique_ptr<TForm> box = CreateMessageDialog(spec);
+    params.DefaultButton = std::min(defaultButton, static_cast<int>(params.Buttons.size()) - 1);
+    std::unique_ptr<TForm> box = CreateMessageDialog(params);
     return ShowModal(*box);
 }
 

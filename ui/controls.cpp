@@ -2,6 +2,7 @@
 
 #include "core/filer.h"
 #include "core/reader.h"
+#include "core/strings.h"
 #include "core/writer.h"
 
 #include <algorithm>
@@ -10,10 +11,25 @@
 namespace qva {
 
 QVA_DEFINE_ENUM_INFO(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
+QVA_DEFINE_ENUM_INFO(TDragMode, "dmManual", "dmAutomatic")
 QVA_DEFINE_ENUM_INFO(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
 QVA_DEFINE_ENUM_INFO(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 
 namespace {
+
+struct TCursorName {
+    TCursor Cursor;
+    const char* Name;
+};
+// The platform's names, in its order (crSize is the old four-way sizing arrow).
+constexpr TCursorName CursorNames[] = {
+    {crDefault, "crDefault"},   {crNone, "crNone"},         {crArrow, "crArrow"},         {crCross, "crCross"},
+    {crIBeam, "crIBeam"},       {-5, "crSize"},             {crSizeNESW, "crSizeNESW"},   {crSizeNS, "crSizeNS"},
+    {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},     {-10, "crUpArrow"},           {crHourGlass, "crHourGlass"},
+    {crDrag, "crDrag"},         {crNoDrop, "crNoDrop"},     {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+    {-16, "crMultiDrag"},       {-17, "crSQLWait"},         {crNo, "crNo"},               {crAppStart, "crAppStart"},
+    {-20, "crHelp"},            {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"},
+};
 
 std::unordered_map<THandle, TWinControl*>& WindowTable() {
     static std::unordered_map<THandle, TWinControl*> table;
@@ -47,6 +63,18 @@ bool IsMouseMessage(TMsgId m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCL
 
 // ---- TControl ---------------------------------------------------------------------------------------
 
+std::optional<std::string> CursorToIdent(int64_t cursor) {
+    for (const TCursorName& n : CursorNames)
+        if (n.Cursor == cursor) return std::string(n.Name);
+    return std::nullopt;
+}
+
+std::optional<int64_t> IdentToCursor(std::string_view ident) {
+    for (const TCursorName& n : CursorNames)
+        if (SameText(n.Name, ident)) return n.Cursor;
+    return std::nullopt;
+}
+
 QVA_DEFINE_CLASS(TControl) {
     c.Enum("Align", &TControl::Align, &TControl::SetAlign).Default(alNone)
      .Int("Left", &TControl::Left, &TControl::SetLeft)
@@ -54,7 +82,9 @@ QVA_DEFINE_CLASS(TControl) {
      .Int("Width", &TControl::Width, &TControl::SetWidth)
      .Int("Height", &TControl::Height, &TControl::SetHeight)
      .Str("Caption", &TControl::Caption, &TControl::SetCaption)
-     .Int("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault)
+     .Int("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault).Idents(&CursorToIdent, &IdentToCursor)
+     .Int("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag).Idents(&CursorToIdent, &IdentToCursor)
+     .Enum("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual)
      .Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true)
      .Object("Font", &TControl::FontObject).Stored(&TControl::IsFontStored)
      .Str("Hint", &TControl::Hint, &TControl::SetHint)
@@ -447,6 +477,9 @@ void TGraphicControl::PaintControl(TCanvas& canvas) {
 QVA_DEFINE_CLASS(TWinControl) {
     c.Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1)
      .Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false)
+     .Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true)
+     .Bool("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true)
+     .Int("HelpContext", &TWinControl::HelpContext, &TWinControl::SetHelpContext).Default(0)
      .Event("OnEnter", &TWinControl::OnEnter)
      .Event("OnExit", &TWinControl::OnExit)
      .Event("OnKeyDown", &TWinControl::OnKeyDown)

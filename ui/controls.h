@@ -222,6 +222,10 @@ inline TPoint PointFromLParam(LPARAM l) { return {LoWordSigned(l), HiWordSigned(
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 QVA_DECLARE_ENUM_INFO(TAlign);
+
+// Form files record how a control takes part in drag and drop; nothing here drags yet.
+enum TDragMode { dmManual, dmAutomatic };
+QVA_DECLARE_ENUM_INFO(TDragMode);
 // Which window scroll bars a control shows (memos, list boxes, grids, scroll boxes).
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 QVA_DECLARE_ENUM_INFO(TScrollStyle);
@@ -262,12 +266,18 @@ constexpr TCursor crSizeNS = -7;
 constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
 constexpr TCursor crHSplit = -14;
 constexpr TCursor crVSplit = -15;
 constexpr TCursor crNo = -18;
 constexpr TCursor crAppStart = -19;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
+
+// Form files name cursors ("crHandPoint"); values without a name are written as numbers.
+std::optional<std::string> CursorToIdent(int64_t cursor);
+std::optional<int64_t> IdentToCursor(std::string_view ident);
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
@@ -352,6 +362,10 @@ class TControl : public TComponent {
     void SetParentFont(bool v);
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor c) { cursor_ = c; }
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor c) { dragCursor_ = c; }
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode m) { dragMode_ = m; }
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& h) { hint_ = h; }
     // Whether the hint shows when the pointer rests here. With ParentShowHint (the default) the
@@ -455,6 +469,8 @@ private:
     bool parentFont_ = true;
     bool takingParentFont_ = false;
     TCursor cursor_ = crDefault;
+    TCursor dragCursor_ = crDrag;
+    TDragMode dragMode_ = dmManual;
     std::string hint_;
     bool showHint_ = false;
     bool parentShowHint_ = true;
@@ -514,6 +530,14 @@ class TWinControl : public TControl {
     bool CanFocus() const;
     virtual void SetFocus();
     bool TabStop() const { return tabStop_; }
+    // The raised 3-D look of the era's dialogs (kept as the form file says; every control here
+    // draws the 3-D look) and the help topic of the control.
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool v) { ctl3D_ = v; }
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool v) { parentCtl3D_ = v; }
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int v) { helpContext_ = v; }
     void SetTabStop(bool v) { tabStop_ = v; }
     int TabOrder() const;
     void SetTabOrder(int order);
@@ -605,6 +629,9 @@ private:
     std::vector<TWinControl*> tabList_;
     THandle handle_ = 0;
     bool tabStop_ = false;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
+    int helpContext_ = 0;
     int aligning_ = 0;
     // Top-level state.
     TSurface* surface_ = nullptr;

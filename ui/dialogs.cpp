@@ -264,11 +264,11 @@ THelpHandler SetHelpHandler(THelpHandler handler) {
     return handler;
 }
 
-std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
+std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogParams& params) {
     auto form = std::make_unique<TMessageForm>(nullptr);
     form->SetBorderStyle(bsDialog);
     form->SetBorderIcons({biSystemMenu});
-    form->SetCaption(spec.Caption);
+    form->SetCaption(params.Caption);
     form->SetPosition(poScreenCenter);
     form->SetFormStyle(fsStayOnTop);
     form->SetKeyPreview(true);
@@ -284,10 +284,10 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
     const int horzMargin = dx(8), vertMargin = dy(8), horzSpacing = dx(10), vertSpacing = dy(10);
     const int buttonSpacing = dx(4), buttonHeight = dy(14);
     int buttonWidth = dx(50);
-    for (size_t i = 0; i < spec.Buttons.size(); ++i) {
-        const std::string& caption = i < spec.ButtonCaptions.size() && !spec.ButtonCaptions[i].empty()
-                                         ? spec.ButtonCaptions[i]
-                                         : MsgDlgButtonCaption(spec.Buttons[i]);
+    for (size_t i = 0; i < params.Buttons.size(); ++i) {
+        const std::string& caption = i < params.ButtonCaptions.size() && !params.ButtonCaptions[i].empty()
+                                         ? params.ButtonCaptions[i]
+                                         : MsgDlgButtonCaption(params.Buttons[i]);
         TRect r{0, 0, 0, 0};
         measure.DrawText(caption, r, DT_CALCRECT | DT_SINGLELINE);
         buttonWidth = std::max(buttonWidth, r.Right + dx(8));
@@ -296,20 +296,20 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
     const int screenWidth = Screen() ? Screen()->Width() : 640;
     TRect textRect{0, 0, std::max(64, screenWidth / 2), 0};
     // Measured as the label draws it: wrapped at blanks, tabs expanded, '&' shown as it is.
-    measure.DrawText(spec.Text, textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    const bool hasIcon = spec.Icon != mtCustom;
+    measure.DrawText(params.Text, textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    const bool hasIcon = params.Icon != mtCustom;
     const int iconSize = 32;
     const int textLeft = hasIcon ? iconSize + horzSpacing : 0;
     const int iconTextWidth = textLeft + textRect.Width();
     const int iconTextHeight = hasIcon ? std::max(iconSize, textRect.Height()) : textRect.Height();
-    const int count = static_cast<int>(spec.Buttons.size());
+    const int count = static_cast<int>(params.Buttons.size());
     const int groupWidth = count > 0 ? count * buttonWidth + (count - 1) * buttonSpacing : 0;
     form->SetClientWidth(std::max(iconTextWidth, groupWidth) + 2 * horzMargin);
     form->SetClientHeight(iconTextHeight + (count > 0 ? vertSpacing + buttonHeight : 0) + 2 * vertMargin);
 
     if (hasIcon) {
         auto* icon = new TDialogIcon(form.get());
-        icon->Kind = spec.Icon;
+        icon->Kind = params.Icon;
         icon->SetBounds(horzMargin, vertMargin, iconSize, iconSize);
         icon->SetParent(form.get());
     }
@@ -319,7 +319,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
     text->SetShowAccelChar(false);
     text->SetTransparent(true);
     text->SetBounds(horzMargin + textLeft, vertMargin, textRect.Width(), textRect.Height());
-    text->SetCaption(spec.Text);
+    text->SetCaption(params.Text);
     text->SetParent(form.get());
 
     int x = (form->ClientWidth() - groupWidth) / 2;
@@ -327,16 +327,16 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
     for (int i = 0; i < count; ++i) {
         auto* b = new TDialogButton(form.get());
         const size_t at = static_cast<size_t>(i);
-        b->SetCaption(at < spec.ButtonCaptions.size() && !spec.ButtonCaptions[at].empty()
-                          ? spec.ButtonCaptions[at]
-                          : MsgDlgButtonCaption(spec.Buttons[at]));
-        b->Result = ButtonResult(spec.Buttons[at]);
-        b->HelpContext = spec.HelpContext;
-        b->IsDefault = i == spec.DefaultButton;
+        b->SetCaption(at < params.ButtonCaptions.size() && !params.ButtonCaptions[at].empty()
+                          ? params.ButtonCaptions[at]
+                          : MsgDlgButtonCaption(params.Buttons[at]));
+        b->Result = ButtonResult(params.Buttons[at]);
+        b->HelpContext = params.HelpContext;
+        b->IsDefault = i == params.DefaultButton;
         b->SetBounds(x, y, buttonWidth, buttonHeight);
         b->SetParent(form.get());
         if (b->IsDefault) form->Initial = b;
-        if (i == spec.CancelButton) form->CancelResult = b->Result;
+        if (i == params.CancelButton) form->CancelResult = b->Result;
         x += buttonWidth + buttonSpacing;
     }
     // The default button takes the focus when the dialog appears.
@@ -348,25 +348,25 @@ std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec) {
 }
 
 std::unique_ptr<TForm> CreateMessageDialog(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-    TMessageDialogSpec spec;
-    spec.Text = text;
-    spec.Icon = type;
-    spec.Caption = kTypeCaptions[static_cast<int>(type)];
-    if (type == mtCustom && Application()) spec.Caption = Application()->Title();
+    TMessageDialogParams params;
+    params.Text = text;
+    params.Icon = type;
+    params.Caption = kTypeCaptions[static_cast<int>(type)];
+    if (type == mtCustom && Application()) params.Caption = Application()->Title();
     for (int b = mbYes; b <= mbHelp; ++b)
-        if (buttons.Contains(static_cast<TMsgDlgBtn>(b))) spec.Buttons.push_back(static_cast<TMsgDlgBtn>(b));
+        if (buttons.Contains(static_cast<TMsgDlgBtn>(b))) params.Buttons.push_back(static_cast<TMsgDlgBtn>(b));
     auto indexOf = [&](TMsgDlgBtn b) {
-        auto it = std::find(spec.Buttons.begin(), spec.Buttons.end(), b);
-        return it == spec.Buttons.end() ? -1 : static_cast<int>(it - spec.Buttons.begin());
+        auto it = std::find(params.Buttons.begin(), params.Buttons.end(), b);
+        return it == params.Buttons.end() ? -1 : static_cast<int>(it - params.Buttons.begin());
     };
-    spec.DefaultButton = indexOf(mbOK);
-    if (spec.DefaultButton < 0) spec.DefaultButton = indexOf(mbYes);
-    if (spec.DefaultButton < 0) spec.DefaultButton = indexOf(mbRetry);
-    if (spec.DefaultButton < 0 && !spec.Buttons.empty()) spec.DefaultButton = 0;
-    spec.CancelButton = indexOf(mbCancel);
-    if (spec.CancelButton < 0) spec.CancelButton = indexOf(mbNo);
-    if (spec.CancelButton < 0) spec.CancelButton = indexOf(mbOK);
-    return CreateMessageDialog(spec);
+    params.DefaultButton = indexOf(mbOK);
+    if (params.DefaultButton < 0) params.DefaultButton = indexOf(mbYes);
+    if (params.DefaultButton < 0) params.DefaultButton = indexOf(mbRetry);
+    if (params.DefaultButton < 0 && !params.Buttons.empty()) params.DefaultButton = 0;
+    params.CancelButton = indexOf(mbCancel);
+    if (params.CancelButton < 0) params.CancelButton = indexOf(mbNo);
+    if (params.CancelButton < 0) params.CancelButton = indexOf(mbOK);
+    return CreateMessageDialog(params);
 }
 
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) {

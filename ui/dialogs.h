@@ -25,7 +25,7 @@ inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
 // What the dialog shows. Buttons appear in the order given; DefaultButton and CancelButton are
 // indexes into Buttons (-1: none; Escape then does nothing).
-struct TMessageDialogSpec {
+struct TMessageDialogParams {
     std::string Text;
     std::string Caption;
     TMsgDlgType Icon = mtCustom;
@@ -39,7 +39,7 @@ struct TMessageDialogSpec {
 
 // The dialog form, sized and laid out, hidden, owned by nobody: the caller runs it with
 // Application()->ShowModal and frees it.
-std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogSpec& spec);
+std::unique_ptr<TForm> CreateMessageDialog(const TMessageDialogParams& params);
 // The standard dialog for a type and a set of buttons: the type's caption ("Warning", "Error",
 // "Information", "Confirm"; the application's title for mtCustom), the buttons in the fixed
 // order Yes No OK Cancel Abort Retry Ignore All Help, OK (else Yes, else Retry) as default and

@@ -1,6 +1,10 @@
 #include "ui/forms.h"
 
+#include "core/reader.h"
+#include "core/writer.h"
+
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace qva {
@@ -26,6 +30,11 @@ QVA_DEFINE_CLASS(TForm) {
      .Int("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored(false)
      .Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal)
      .Bool("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false)
+     .Ref("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
+     .Bool("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(true)
+     .Str("HelpFile", &TForm::HelpFile, &TForm::SetHelpFile)
+     .Object("Icon", &TForm::IconObject)
+     .Bool("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true)
      .Ref("Menu", &TForm::Menu, &TForm::SetMenu)
      // Forms start hidden, and have no parent to take a font from: their own is always written.
      .Bool("Visible", static_cast<bool (TForm::*)() const>(&TForm::Visible), &TForm::SetVisibleStreamed).Default(false)
@@ -152,8 +161,58 @@ void TForm::Resize() {
     OnResize(this);
 }
 
+void TForm::DefineProperties(TFiler& filer) {
+    TScrollingWinControl::DefineProperties(filer);
+    // Written only when the file said them, so forms made in code write what they always did.
+    filer.DefineProperty(
+        "PixelsPerInch", [this](TReader& r) { designPixelsPerInch_ = r.ReadInteger(); },
+        [this](TWriter& w) { w.WriteInteger(designPixelsPerInch_); }, designPixelsPerInch_ != 0);
+    filer.DefineProperty(
+        "TextHeight", [this](TReader& r) { designTextHeight_ = r.ReadInteger(); },
+        [this](TWriter& w) { w.WriteInteger(designTextHeight_); }, designTextHeight_ != 0);
+}
+
+void TForm::SetActiveControl(TComponent* c) {
+    activeControl_ = c;
+    auto* control = dynamic_cast<TWinControl*>(c);
+    if (control && !HasState(csLoading) && Visible() && control->CanFocus()) control->SetFocus();
+}
+
+void TForm::ScaleToScreen() {
+    // A form designed on a large-fonts screen (120 pixels per inch) keeps its proportions here.
+    const int designed = designPixelsPerInch_;
+    const int screen = ScreenPixelsPerInch;
+    if (!scaled_ || designed <= 0 || designed == screen) return;
+    // Rounded half away from zero, as the platform's MulDiv, so negative font heights scale alike.
+    auto scale = [&](int v) {
+        const int64_t n = static_cast<int64_t>(v) * screen;
+        return static_cast<int>((n + (n < 0 ? -designed / 2 : designed / 2)) / designed);
+    };
+    auto scaleFont = [&](TControl& c) {
+        if (c.ParentFont() && &c != this) return;
+        c.Font().SetHeight(scale(c.Font().Height()));
+    };
+    std::function<void(TWinControl&)> scaleChildren = [&](TWinControl& parent) {
+        for (int i = 0; i < parent.ControlCount(); ++i) {
+            TControl* child = parent.Controls(i);
+            child->SetBounds(scale(child->Left()), scale(child->Top()), scale(child->Width()), scale(child->Height()));
+            scaleFont(*child);
+            if (auto* w = dynamic_cast<TWinControl*>(child)) scaleChildren(*w);
+        }
+    };
+    const int clientWidth = scale(ClientWidth());
+    const int clientHeight = scale(ClientHeight());
+    scaleFont(*this);
+    scaleChildren(*this);
+    SetClientWidth(clientWidth);
+    SetClientHeight(clientHeight);
+    if (designTextHeight_) designTextHeight_ = scale(designTextHeight_);
+    designPixelsPerInch_ = screen;
+}
+
 void TForm::Loaded() {
     TScrollingWinControl::Loaded();
+    ScaleToScreen();
     // The stored bounds are the normal ones, whatever state the file asks for.
     if (windowState_ != wsNormal) {
         normalBounds_ = BoundsRect();
@@ -292,6 +351,8 @@ void TForm::Show() {
     OnShow(this);
     SetVisible(true);
     ShowSurface();
+    if (auto* control = dynamic_cast<TWinControl*>(activeControl_.Get()); control && control->CanFocus())
+        control->SetFocus();
 }
 
 void TForm::Hide() {

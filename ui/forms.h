@@ -15,6 +15,7 @@
 #include "platform/cursor.h"
 
 #include "ui/controls.h"
+#include "ui/graphics/icon.h"
 #include "ui/screen/virtual_screen.h"
 
 #include <memory>
@@ -103,6 +104,21 @@ class TForm : public TScrollingWinControl {
     virtual TPoint MinTrackSize() const;
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool v) { keyPreview_ = v; }
+    // The control that takes the focus when the form shows.
+    TComponent* ActiveControl() const { return activeControl_.Get(); }
+    void SetActiveControl(TComponent* c);
+    // A form file records the resolution it was designed at (PixelsPerInch) and its font's text
+    // height; a Scaled form designed at another resolution is scaled to the screen's when read.
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool v) { scaled_ = v; }
+    int DesignPixelsPerInch() const { return designPixelsPerInch_; }
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool v) { autoScroll_ = v; }
+    const std::string& HelpFile() const { return helpFile_; }
+    void SetHelpFile(const std::string& f) { helpFile_ = f; }
+    // The icon as the form file holds it; kept so the file reads and writes back whole.
+    TIcon& Icon() { return icon_; }
+    TIcon* IconObject() { return &icon_; }
     // The client area's size; setting it sizes the form around it.
     void SetClientWidth(int w);
     void SetClientHeight(int h);
@@ -157,6 +173,7 @@ class TForm : public TScrollingWinControl {
     void AfterConstruction();
 
 protected:
+    void DefineProperties(TFiler& filer) override;
     void DoCreate();
     void WndProc(TMessage& m) override;
     void WMNCHitTest(TMessage& m) override;
@@ -196,6 +213,14 @@ private:
     TFormStyle formStyle_ = fsNormal;
     bool keyPreview_ = false;
     TComponentRef<TComponent> menu_;
+    TComponentRef<TComponent> activeControl_;
+    bool scaled_ = true;
+    bool autoScroll_ = true;
+    int designPixelsPerInch_ = 0;  // 0: not recorded
+    int designTextHeight_ = 0;
+    std::string helpFile_;
+    TIcon icon_;
+    void ScaleToScreen();
     bool active_ = false;
     bool placed_ = false;
     bool visibleAfterLoad_ = false;

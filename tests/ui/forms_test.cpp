@@ -1,6 +1,7 @@
 // Forms on the virtual screen: frame and caption, input routed through non-client hit testing,
 // caption drags, activation and closing.
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/forms.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +133,57 @@ TEST(Forms, CloseAsksCloseQueryAndOnCloseDecides) {
     d.sys.InjectClick(50, 60);
     d.Feed();
     EXPECT_EQ(downs, 1);
+}
+
+// Form files of the era carry the designing screen's resolution, the 3-D and drag settings and an
+// icon; they read, and a form designed at 120 pixels per inch comes out at this screen's 96.
+TEST(FormFileProperties, EraPropertiesReadAndLargeFontsFormScaled) {
+    qva::test::AppRig rig;
+    RegisterClasses({TForm::StaticClass(), TWinControl::StaticClass()});
+    TForm form(&rig.app);
+    rig.LoadAndShow(form, R"(object Designed: TForm
+  Left = 0
+  Top = 0
+  BorderStyle = bsNone
+  ClientWidth = 500
+  ClientHeight = 250
+  ActiveControl = Box
+  AutoScroll = False
+  Ctl3D = False
+  Font.Height = -15
+  HelpFile = 'COURSE.HLP'
+  Icon.Data = {0000010001001010}
+  Scaled = True
+  PixelsPerInch = 120
+  TextHeight = 16
+  object Box: TWinControl
+    Left = 100
+    Top = 50
+    Width = 200
+    Height = 125
+    DragCursor = crDefault
+    DragMode = dmAutomatic
+    HelpContext = 7
+    TabStop = True
+  end
+end
+)");
+    auto* box = dynamic_cast<TWinControl*>(form.FindComponent("Box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->BoundsRect(), Rect(80, 40, 240, 140));
+    EXPECT_EQ(form.ClientWidth(), 400);
+    EXPECT_EQ(form.ClientHeight(), 200);
+    EXPECT_EQ(form.Font().Height(), -12);
+    EXPECT_EQ(form.DesignPixelsPerInch(), 96);
+    EXPECT_EQ(box->HelpContext(), 7);
+    EXPECT_EQ(box->DragMode(), dmAutomatic);
+    EXPECT_FALSE(form.Ctl3D());
+    EXPECT_EQ(form.Icon().Data().size(), 8u);
+    EXPECT_TRUE(box->Focused());
+
+    const std::string text = qva::test::ComponentText(&form);
+    EXPECT_NE(text.find("Icon.Data = {\n    0000010001001010}"), std::string::npos) << text;
+    EXPECT_NE(text.find("PixelsPerInch = 96"), std::string::npos) << text;
+    EXPECT_NE(text.find("TextHeight = 13"), std::string::npos) << text;
+    EXPECT_NE(text.find("HelpFile = 'COURSE.HLP'"), std::string::npos) << text;
 }
