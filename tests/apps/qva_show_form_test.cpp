@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,17 +42,25 @@ struct QvaShowFormTest : ::testing::Test {
         output = text.str();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    // The RGB of a pixel of a PNG file.
-    static uint32_t PngPixel(const fs::path& file, int x, int y) {
+    struct TPng {
+        int Width = 0;
+        std::vector<uint8_t> Rgb;
+        uint32_t Pixel(int x, int y) const {
+            const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
+            return i + 2 < Rgb.size() ? (Rgb[i] << 16) | (Rgb[i + 1] << 8) | Rgb[i + 2] : 0xFFFFFFFF;
+        }
+    };
+    static TPng ReadPng(const fs::path& file) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return 0xFFFFFFFF;
+        if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
         image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> px(PNG_IMAGE_SIZE(image));
-        png_image_finish_read(&image, nullptr, px.data(), 0, nullptr);
-        const size_t i = (static_cast<size_t>(y) * image.width + x) * 3;
-        return (px[i] << 16) | (px[i + 1] << 8) | px[i + 2];
+        TPng png{static_cast<int>(image.width), std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
+        png_image_finish_read(&image, nullptr, png.Rgb.data(), 0, nullptr);
+        return png;
     }
+    // The RGB of a pixel of a PNG file.
+    static uint32_t PngPixel(const fs::path& file, int x, int y) { return ReadPng(file).Pixel(x, y); }
 };
 
 const char* const kForm =
@@ -113,4 +122,20 @@ TEST_F(QvaShowFormTest, BadFilesFailWithOneLine) {
     std::string output;
     EXPECT_EQ(Qva("--show-form '" + (dir / "missing.dfm").string() + "'", output), 1);
     EXPECT_NE(output.find("missing.dfm"), std::string::npos) << output;
+}
+
+// The form file that names every standard class is the CD author's check that all of them load.
+TEST_F(QvaShowFormTest, TheFormWithEveryStandardClassIsShown) {
+    const char* src = std::getenv("QVA_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const fs::path form = fs::path(src) / "tests/ui/fixtures/standard_controls.txt";
+    std::string output;
+    ASSERT_EQ(Qva("--show-form '" + form.string() + "' --screenshot '" + (dir / "s.png").string() + "' --after 50",
+                  output), 0) << output;
+    // The red shape inside the panel shows somewhere near the form's top left.
+    const TPng png = ReadPng(dir / "s.png");
+    bool red = false;
+    for (int y = 0; y < 120 && !red; ++y)
+        for (int x = 0; x < 120 && !red; ++x) red = png.Pixel(x, y) == 0xFF0000u;
+    EXPECT_TRUE(red);
 }

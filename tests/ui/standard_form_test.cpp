@@ -3,7 +3,9 @@
 #include "core/reader.h"
 #include "platform/headless.h"
 #include "ui/application.h"
+#include "ui/std/buttons.h"
 #include "ui/std/grids.h"
+#include "ui/std/list_boxes.h"
 #include "ui/std/standard_classes.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,10 @@ TEST(StandardClasses, OneFormFileWithEveryStandardClassLoadsAndPaints) {
         {"Header1", "THeader"},       {"ScrollBox1", "TScrollBox"}, {"Label1", "TLabel"},
         {"Panel1", "TPanel"},         {"Shape1", "TShape"},         {"Image1", "TImage"},
         {"Bevel1", "TBevel"},         {"Splitter1", "TSplitter"},   {"ProgressBar1", "TProgressBar"},
+        {"Edit1", "TEdit"},           {"Memo1", "TMemo"},           {"Button1", "TButton"},
+        {"CheckBox1", "TCheckBox"},   {"RadioButton1", "TRadioButton"}, {"ListBox1", "TListBox"},
+        {"ComboBox1", "TComboBox"},   {"GroupBox1", "TGroupBox"},   {"RadioGroup1", "TRadioGroup"},
+        {"BitBtn1", "TBitBtn"},       {"SpeedButton1", "TSpeedButton"}, {"MaskEdit1", "TMaskEdit"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
@@ -127,4 +133,27 @@ TEST(StandardClasses, OneFormFileWithEveryStandardClassLoadsAndPaints) {
     auto* bar = r.Find<TControl>("ProgressBar1");
     EXPECT_EQ(r.Pixel(*bar, 5, 8), ColorToPixel(clHighlight));  // the first block
     EXPECT_NE(r.Pixel(*bar, 160, 8), ColorToPixel(clHighlight));
+
+    // The checked box shows its tick (the tick's lowest point, three pixels in, five down).
+    auto* check = r.Find<TCheckBox>("CheckBox1");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(r.Pixel(*check, 3 + 2, (17 - 13) / 2 + 3 + 5), ColorToPixel(clWindowText));
+    check->SetChecked(false);
+    EXPECT_NE(r.Pixel(*check, 3 + 2, (17 - 13) / 2 + 3 + 5), ColorToPixel(clWindowText));
+
+    // The selected list item is drawn in the highlight colour, the others are not.
+    auto* list = r.Find<TListBox>("ListBox1");
+    ASSERT_NE(list, nullptr);
+    list->SetItemIndex(1);
+    const TRect selected = list->ItemRect(1);
+    EXPECT_EQ(r.Pixel(*list, selected.Right - 10, selected.Top + 8), ColorToPixel(clHighlight));
+    EXPECT_NE(r.Pixel(*list, selected.Right - 10, list->ItemRect(2).Top + 8), ColorToPixel(clHighlight));
+
+    // The speed button read as Down is drawn pressed: sunken edge and the latched checkered face.
+    auto* speed = r.Find<TControl>("SpeedButton1");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(r.Pixel(*speed, 0, 0), ColorToPixel(clBtnShadow));
+    EXPECT_NE(r.Pixel(*speed, 5, 5), r.Pixel(*speed, 6, 5));
+    // An up push button has its light edge where the pressed one has its shadow.
+    EXPECT_NE(r.Pixel(*r.Find<TControl>("Button1"), 1, 1), ColorToPixel(clBtnShadow));
 }
