@@ -6,6 +6,7 @@
 #include "platform/virtual_keys.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"
+#include "support/app_rig.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs.h"
 
@@ -20,11 +21,7 @@ using namespace qva;
 
 namespace {
 
-struct Rig {
-    THeadlessSystem sys{640, 480};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct Rig : qva::test::AppRig {
     TApplicationConnection connection{app};
 
     // Every dialog that comes up is recorded in `seen` and answered with Enter.

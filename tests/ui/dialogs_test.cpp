@@ -2,6 +2,7 @@
 // message box built by the same code.
 #include "platform/headless.h"
 #include "platform/virtual_keys.h"
+#include "support/app_rig.h"
 #include "ui/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ using namespace qva;
 
 namespace {
 
-struct Rig {
-    THeadlessSystem sys{640, 480};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
-};
+struct Rig : qva::test::AppRig {};
 
 std::vector<TControl*> Buttons(TForm& f) {
     std::vector<TControl*> out;

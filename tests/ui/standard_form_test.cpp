@@ -2,6 +2,7 @@
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/application.h"
 #include "ui/std/buttons.h"
 #include "ui/std/grids.h"
@@ -42,11 +43,7 @@ std::string ReadFixture() {
     return s.str();
 }
 
-struct Rig {
-    THeadlessSystem sys{640, 480};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct Rig : qva::test::AppRig {
     std::unique_ptr<TForm> form;
 
     Rig() {
