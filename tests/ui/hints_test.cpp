@@ -1,6 +1,6 @@
 // Hints: the hint window appearing after the pause with the control's short hint, hidden by
 // clicks, keys, leaving and time, and OnShowHint changing or cancelling it.
-#include "tests/ui/std_rig.h"
+#include "std/std_rig.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@ fs::path FixturePath() {
         if (fs::exists(dir / rel)) return dir / rel;
         if (dir == dir.root_path()) break;
     }
-    return fs::path(__FILE__).parent_path() / "fixtures/standard_controls.txt";
+    return fs::path(__FILE__).parent_path().parent_path() / "fixtures/standard_controls.txt";
 }
 
 std::string ReadFixture() {

@@ -3,7 +3,7 @@
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "core/writer.h"
-#include "tests/ui/std_rig.h"
+#include "std_rig.h"
 #include "ui/std/ext_ctrls.h"
 #include "ui/std/labels.h"
 #include "ui/std/progress_bar.h"
