@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 
 #include "app/data_classes.h"
+#include "framework/idle_manager.h"
 #include "ui/dialogs.h"
 #include "ui/std/standard_classes.h"
 
@@ -33,9 +34,11 @@ TApplicationConnection::TApplicationConnection(TApplication& app) : app_(app) {
     TTimerManager::Instance().SetClock(&app_.System().Clock());
     // Timers enabled before the application existed start now.
     TTimerManager::Instance().UpdateRunning();
+    SetIdleActive(true);
 }
 
 TApplicationConnection::~TApplicationConnection() {
+    SetIdleActive(false);
     TTimerManager::Instance().SetClock(timerClock_);
     SetMessagePump(std::move(pump_));
     SetFatalDataFileHook(std::move(fatal_));

@@ -18,8 +18,8 @@ void RegisterProgramClasses();
 // While it lives, the hooks lead to the application: a message is a plain message dialog, an
 // exception report goes through the application's exception reporting, a termination request
 // ends its loop, a fatal data-file error shows its message and ends the program from a 1 ms
-// timer, waits for child programs keep its messages flowing, and the framework timers run on its
-// clock. Its end puts back what was there before.
+// timer, waits for child programs keep its messages flowing, the framework timers run on its
+// clock and the idle manager is its idle handler. Its end puts back what was there before.
 class TApplicationConnection {
 public:
     explicit TApplicationConnection(TApplication& app);
