@@ -19,25 +19,6 @@ namespace qva {
 
 class TTimer;
 
-constexpr TMsgId WM_HSCROLL = 0x0114;
-constexpr TMsgId WM_VSCROLL = 0x0115;
-
-// Which bar (GetScrollInfo's selector).
-constexpr int SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3;
-
-// Scroll request codes, the low word of WM_HSCROLL / WM_VSCROLL's WParam.
-constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
-              SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
-              SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
-
-// The WParam of a scroll message: the code in the low 16 bits, the thumb position above them
-// (all of it: positions past 65535 are not cut as a 16-bit field would cut them).
-inline WPARAM MakeScrollWParam(int code, int pos) {
-    return static_cast<WPARAM>(static_cast<uint16_t>(code)) | (static_cast<WPARAM>(static_cast<uint32_t>(pos)) << 16);
-}
-inline int ScrollCodeOf(WPARAM w) { return static_cast<int>(w & 0xFFFF); }
-inline int ScrollPosOf(WPARAM w) { return static_cast<int>(static_cast<uint32_t>(w >> 16)); }
-
 enum TScrollBarKind { sbHorizontal, sbVertical };
 QVA_DECLARE_ENUM_INFO(TScrollBarKind);
 
