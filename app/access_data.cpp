@@ -1,8 +1,8 @@
 #include "app/access_data.h"
 
+#include "core/app_services.h"
 #include "core/files.h"
 #include "core/strings.h"
-#include "runtime/app_hooks.h"
 #include "runtime/object_io.h"
 
 namespace qva {
@@ -92,7 +92,7 @@ void LoadAccessData(const std::string& programDir) {
             read.release();
             TheAccessData().reset(data);
         } catch (const std::exception&) {
-            AppShowMessage("Error reading " + path);
+            AppServices().ShowMessage("Error reading " + path);
         }
     }
     if (!TheAccessData()) TheAccessData() = std::make_unique<TAccessData>();

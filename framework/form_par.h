@@ -3,7 +3,7 @@
 
 #include "core/classes.h"
 #include "core/published.h"
-#include "runtime/my_class.h"
+#include "core/component_list.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "framework/my_timer.h"
 
+#include "core/app_services.h"
 #include "core/published.h"
-#include "runtime/app_hooks.h"
 
 #include <algorithm>
 
@@ -95,7 +95,7 @@ bool TTimerManager::Check(TMyTimer* timer, TTick now) {
         timer->lastTick_ = now;
         timer->OnTimer(timer);
     } catch (const std::exception& e) {
-        AppShowException(e);
+        AppServices().ShowException(e);
         return false;
     }
     return true;

@@ -4,7 +4,8 @@
 #include "core/published.h"
 #include "core/reader.h"
 #include "core/writer.h"
-#include "runtime/my_class.h"
+#include "core/component_list.h"
+#include "core/integer_list.h"
 #include "runtime/type_utils.h"
 
 #include <cstddef>

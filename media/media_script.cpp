@@ -1,9 +1,9 @@
 #include "media/media_script.h"
 
+#include "core/app_services.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
-#include "runtime/app_hooks.h"
 #include "runtime/object_io.h"
 #include "runtime/file_formats.h"
 #include "runtime/string_utils.h"
@@ -165,7 +165,7 @@ void TMediaScriptPlayer::SetFileName(const std::string& name) {
         if (OnFileNotFound)
             OnFileNotFound(this);
         else
-            AppShowMessage(Format("TMediaScriptPlayer.SetFileName: File \"%s\" does not exist", name));
+            AppServices().ShowMessage(Format("TMediaScriptPlayer.SetFileName: File \"%s\" does not exist", name));
         Abort();
     }
     SetActive(false);

@@ -7,7 +7,7 @@
 #include "core/classes.h"
 #include "core/published.h"
 #include "framework/my_timer.h"
-#include "runtime/my_class.h"
+#include "core/component_list.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "core/classes.h"
 #include "core/published.h"
-#include "runtime/my_class.h"
+#include "core/collection_ex.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,8 @@
 #include "core/classes.h"
 #include "core/published.h"
 #include "framework/form_par.h"
-#include "runtime/my_class.h"
+#include "core/collection_ex.h"
+#include "core/component_list.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "runtime/context.h"
 
+#include "core/app_services.h"
 #include "core/classes.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
-#include "runtime/app_hooks.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"
 #include "runtime/file_source.h"
@@ -12,11 +12,6 @@
 namespace qva {
 
 namespace {
-
-TFatalDataFileHook& FatalHook() {
-    static TFatalDataFileHook hook;
-    return hook;
-}
 
 // The notebook automation server answers questions of the course context that the start-up did
 // not settle; it is a Windows program this platform does not have.
@@ -30,11 +25,6 @@ TContext::~TContext() = default;
 TContext& GetContext() {
     static TContext context;
     return context;
-}
-
-TFatalDataFileHook SetFatalDataFileHook(TFatalDataFileHook hook) {
-    std::swap(FatalHook(), hook);
-    return hook;
 }
 
 void TContext::Reset() {
@@ -185,13 +175,7 @@ std::unique_ptr<TVirtStream> TContext::OpenDataFile(const std::string& name, int
         throw;
     } catch (const std::exception&) {
         if (fatal) {
-            std::string message = Format("Cannot open file \"%s\". Application will be closed.", built);
-            if (FatalHook()) {
-                FatalHook()(message);
-            } else {
-                AppShowMessage(message);
-                AppTerminate();
-            }
+            AppServices().FatalDataFileError(Format("Cannot open file \"%s\". Application will be closed.", built));
         }
         Abort();
     }

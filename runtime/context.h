@@ -20,10 +20,6 @@ class TVirtStream;
 // Which host program the context serves: its rules differ (see GetServerPath and the others).
 enum TUsageContext { uc_Course = 0, uc_Manager = 3 };
 
-// What a fatal OpenDataFile does with its message before the silent abort; the application
-// connects it to the message box and the program's end.
-using TFatalDataFileHook = std::function<void(const std::string& message)>;
-
 class TContext {
 public:
     TContext();
@@ -64,8 +60,9 @@ public:
     std::string ExpandDataPath(const std::string& name);
 
     // Opens a data file by the server type (see the source); a compressed file reads as its
-    // content. Any failure ends with a silent abort; when fatal, the fatal hook first gets
-    // "Cannot open file \"%s\". Application will be closed." with the name as far as it was built.
+    // content. Any failure ends with a silent abort; when fatal, the application's fatal data-file
+    // error first gets "Cannot open file \"%s\". Application will be closed." with the name as far
+    // as it was built.
     std::unique_ptr<TVirtStream> OpenDataFile(const std::string& name, intptr_t id = 0, bool fatal = false,
                                               const TUrlProgressEvent& onProgress = {});
 
@@ -87,9 +84,5 @@ private:
 };
 
 TContext& GetContext();
-
-// Answers the hook it replaces. Without one, the message goes to AppShowMessage and the program
-// is ended through AppTerminate.
-TFatalDataFileHook SetFatalDataFileHook(TFatalDataFileHook hook);
 
 }  // namespace qva

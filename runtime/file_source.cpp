@@ -1,9 +1,9 @@
 #include "runtime/file_source.h"
 
+#include "core/app_services.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
-#include "runtime/app_hooks.h"
 #include "runtime/context.h"
 
 namespace qva {
@@ -104,7 +104,7 @@ std::string TFileSourcer::AdjustFile(const std::string& oldName, const std::stri
                 throw EFOpenError("TFileSourcer.AdjustFile: File does not exist - " + full);
         }
     } catch (const std::exception& e) {
-        AppShowException(e);
+        AppServices().ShowException(e);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "runtime/process_utils.h"
 
+#include "core/app_services.h"
 #include "core/drives.h"
 #include "core/exceptions.h"
 #include "core/format.h"
@@ -11,11 +12,6 @@
 namespace qva {
 
 namespace {
-
-TMessagePump& Pump() {
-    static TMessagePump pump;
-    return pump;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -81,16 +77,6 @@ std::unique_ptr<platform::Process> Start(std::string_view commandLine, bool newG
 
 }  // namespace
 
-TMessagePump SetMessagePump(TMessagePump pump) {
-    TMessagePump previous = std::move(Pump());
-    Pump() = std::move(pump);
-    return previous;
-}
-
-void ProcessPendingMessages() {
-    if (Pump()) Pump()();
-}
-
 TCommandLine ParseCommandLine(std::string_view commandLine) {
     TCommandLine cmd;
     size_t i = 0;
@@ -136,7 +122,7 @@ TCommandLine ParseCommandLine(std::string_view commandLine) {
 void WaitWithMessageLoop(const TProcessHandle& handle) {
     if (!handle) throw EOSError("LowUtils.WaitWithMessageLoop");
     // Short waits keep the interface as responsive as a wait on messages would.
-    while (!handle->Wait(10)) ProcessPendingMessages();
+    while (!handle->Wait(10)) AppServices().ProcessMessages();
 }
 
 uint32_t RunAndWait(std::string_view program, std::string_view parameters, const TRunIdleProc& idle, void* data,
@@ -152,7 +138,7 @@ uint32_t RunAndWait(std::string_view program, std::string_view parameters, const
     }
     while (!p->Wait(100)) {
         if (idle) idle(data);
-        ProcessPendingMessages();
+        AppServices().ProcessMessages();
     }
     return p->ExitCode();
 }

@@ -17,13 +17,6 @@ namespace qva {
 // A started program; dropping it neither waits for the program nor stops it.
 using TProcessHandle = std::shared_ptr<platform::Process>;
 
-// Processes the window messages waiting in the queue. The application's message loop installs it;
-// until then waiting keeps nothing else alive. An empty pump restores the default. Answers the pump
-// it replaces, so that a test can put it back.
-using TMessagePump = std::function<void()>;
-TMessagePump SetMessagePump(TMessagePump pump);
-void ProcessPendingMessages();
-
 // Waits until the program has ended, processing messages between short waits.
 // "LowUtils.WaitWithMessageLoop" when there is no program to wait for.
 void WaitWithMessageLoop(const TProcessHandle& handle);

@@ -3,7 +3,10 @@
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
-#include "runtime/my_class.h"
+#include "core/collection_ex.h"
+#include "core/component_list.h"
+#include "core/integer_list.h"
+#include "runtime/lookup_edit_info.h"
 
 namespace qva {
 

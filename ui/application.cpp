@@ -24,9 +24,11 @@ TApplication::TApplication(ISystem& system, TScreen& screen) : TComponent(nullpt
     if (theApp) throw EComponentError("The application object already exists");
     theApp = this;
     screen_.SetCursorService(&system_.Cursor());
+    previousServices_ = InstallAppServices(&services_);
 }
 
 TApplication::~TApplication() {
+    InstallAppServices(previousServices_);
     StopHintTimers();
     DestroyComponents();
     screen_.SetCursorService(nullptr);

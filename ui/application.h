@@ -1,11 +1,13 @@
 // The application object: the message loop over the platform's input, timers and posted
-// messages, modal forms, exception reporting in a message box, and timers for components.
+// messages, modal forms, exception reporting in a message box, and timers for components. While
+// it lives, its services answer what the layers below the windows ask of the program.
 //
 // The loop never spins: when nothing waits it calls OnIdle once and sleeps in ISystem::Wait
 // until input arrives, a timer falls due or a message is posted.
 #pragma once
 
 #include "platform/system.h"
+#include "ui/application_services.h"
 #include "ui/forms.h"
 #include "ui/hint_window.h"
 
@@ -32,8 +34,8 @@ using TShowHintEvent = TEvent<std::string&, bool&, THintInfo&>;
 
 class TApplication : public TComponent {
     QVA_CLASS(TApplication, TComponent)
-    // The application over a system and its screen object; Application() answers it until
-    // destroyed.
+    // The application over a system and its screen object; Application() answers it, and its
+    // services are installed, until destroyed.
     TApplication(ISystem& system, TScreen& screen);
     ~TApplication() override;
 
@@ -133,6 +135,8 @@ private:
 
     ISystem& system_;
     TScreen& screen_;
+    TApplicationServices services_{*this};
+    TAppServices* previousServices_ = nullptr;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     std::deque<TMsg> posted_;

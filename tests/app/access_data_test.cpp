@@ -1,8 +1,8 @@
 #include "app/access_data.h"
 
 #include "app/data_classes.h"
-#include "runtime/app_hooks.h"
 #include "runtime/object_io.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,14 @@ protected:
     void SetUp() override {
         RegisterDataClasses();
         drives.MountDrive('E');
-        previous = SetShowMessageHook([this](const std::string& m) { shown.push_back(m); });
         ResetAccessData();
     }
     void TearDown() override {
-        SetShowMessageHook(previous);
         ResetAccessData();
     }
     test::VirtualDrives drives;
-    std::vector<std::string> shown;
-    TShowMessageHook previous;
+    test::RecordingServices services;
+    std::vector<std::string>& shown = services.Messages;
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The layers below the windows reach the running application: message boxes, exception reports,
-// the program's end, fatal data-file errors, the wait for child programs and framework timers.
+// The layers below the windows reach the running application: fatal data-file errors, the wait for
+// child programs and framework timers.
 #include "app/program_start.h"
 #include "core/exceptions.h"
 #include "platform/headless.h"
-#include "platform/virtual_keys.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"
+#include "runtime/context.h"
+#include "runtime/process_utils.h"
 #include "support/app_rig.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs.h"
@@ -23,25 +24,6 @@ namespace {
 
 struct Rig : qva::test::AppRig {
     TApplicationConnection connection{app};
-
-    // Every dialog that comes up is recorded in `seen` and answered with Enter.
-    void AnswerDialogs(std::vector<std::string>& seen) {
-        app.OnIdle = [this, &seen](TObject*, bool& done) {
-            TForm* f = screen.ActiveForm();
-            if (f && f->ModalResult() == mrNone) {
-                seen.push_back(Describe(*f));
-                sys.InjectKey(VK_RETURN);
-                done = false;
-            }
-        };
-    }
-    static std::string Describe(TForm& f) {
-        std::string text;
-        for (int i = 0; i < f.ControlCount(); ++i)
-            if (!dynamic_cast<TWinControl*>(f.Controls(i)) && !f.Controls(i)->Caption().empty())
-                text = f.Controls(i)->Caption();
-        return f.Caption() + ": " + text;
-    }
 };
 
 class TMarkWin : public TWinControl {
@@ -58,28 +40,6 @@ protected:
 QVA_DEFINE_CLASS(TMarkWin) {}
 
 }  // namespace
-
-TEST(ProgramStart, HooksShowDialogsReportExceptionsAndEndTheLoop) {
-    Rig r;
-    r.app.SetTitle("QVA Presentation");
-    std::vector<std::string> seen;
-    r.AnswerDialogs(seen);
-    AppShowMessage("Error reading E:\\access.tx");
-    AppShowException(EConvertError("'x' is not a valid integer value"));
-    AppShowException(EAbort(""));
-    EXPECT_EQ(seen, (std::vector<std::string>{"QVA Presentation: Error reading E:\\access.tx",
-                                              "Error: 'x' is not a valid integer value."}));
-    // The application's own exception event takes the reports when it is set.
-    std::string handled;
-    r.app.OnException = [&](TObject*, const std::exception& e) { handled = e.what(); };
-    AppShowException(EReadError("bad stream"));
-    EXPECT_EQ(handled, "bad stream");
-
-    EXPECT_FALSE(r.app.Terminated());
-    AppTerminate();
-    EXPECT_TRUE(r.app.Terminated());
-    EXPECT_FALSE(AppTerminateRequested());
-}
 
 TEST(ProgramStart, FatalDataFileErrorShowsItsMessageThenEndsTheProgram) {
     test::VirtualDrives drives;
@@ -150,8 +110,4 @@ TEST(ProgramStart, TheConnectionEndsWithItsApplication) {
         EXPECT_EQ(TTimerManager::Instance().Clock(), &r.sys.Clock());
     }
     EXPECT_EQ(TTimerManager::Instance().Clock(), nullptr);
-    AppShowMessage("goes nowhere");  // no application: must not reach a dead one
-    AppTerminate();
-    EXPECT_TRUE(AppTerminateRequested());
-    ResetTerminateRequest();
 }

@@ -1,6 +1,6 @@
 #include "framework/my_timer.h"
 
-#include "runtime/app_hooks.h"
+#include "support/recording_services.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,7 @@ public:
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override { TTimerManager::Instance().SetClock(&clock); }
-    void TearDown() override {
-        TTimerManager::Instance().SetClock(nullptr);
-        SetShowExceptionHook({});
-    }
+    void TearDown() override { TTimerManager::Instance().SetClock(nullptr); }
     TVirtualClock clock;
 };
 
@@ -127,8 +124,8 @@ TEST_F(TimerTest, KeepPlaneReplaysMissedTicksWithoutSender) {
 }
 
 TEST_F(TimerTest, AFailingHandlerIsReportedAndEndsTheTick) {
-    std::vector<std::string> shown;
-    SetShowExceptionHook([&](const std::exception& e) { shown.push_back(e.what()); });
+    test::RecordingServices services;
+    std::vector<std::string>& shown = services.Exceptions;
     TMyTimer bad, good;
     int goodCalls = 0;
     bad.SetInterval(5);

@@ -2,8 +2,8 @@
 
 #include "app/data_classes.h"
 #include "core/files.h"
-#include "runtime/app_hooks.h"
 #include "runtime/object_io.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -220,8 +220,8 @@ TEST_F(MediaScriptTest, FileSelection) {
     EXPECT_TRUE(p.Active());
     EXPECT_TRUE(p.device.empty());
 
-    std::vector<std::string> shown;
-    auto previous = SetShowMessageHook([&](const std::string& m) { shown.push_back(m); });
+    test::RecordingServices services;
+    std::vector<std::string>& shown = services.Messages;
     EXPECT_THROW(p.SetFileName("E:\\Sound\\none.wav"), EAbort);
     EXPECT_EQ(shown, std::vector<std::string>{"TMediaScriptPlayer.SetFileName: File \"E:\\Sound\\none.wav\" does not exist"});
     EXPECT_TRUE(p.Active());
@@ -233,7 +233,6 @@ TEST_F(MediaScriptTest, FileSelection) {
     EXPECT_THROW(p.SetFileName("E:\\Sound\\none.wav"), EAbort);
     EXPECT_EQ(notFound, 1);
     EXPECT_EQ(shown.size(), 1u);
-    SetShowMessageHook(previous);
 
     drives.root().WriteFile("E/Sound/Other.wav", "RIFF");
     p.SetFileName("E:\\Sound\\Other.wav");  // another file: closed, script dropped

@@ -83,6 +83,7 @@ TEST(SentenceTranslations, InconsistentFilesAreRejectedWithoutReadingPastTheEnd)
 
 #include "runtime/compressed_stream.h"
 #include "runtime/context.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 TEST(SentenceTranslations, PlainAndCompressedFilesLoadIdentically) {
@@ -112,11 +113,11 @@ TEST(SentenceTranslations, PlainAndCompressedFilesLoadIdentically) {
     }
     EXPECT_EQ(b.FindItem(1199).Text, "Translated sentence number 199");
 
-    // A missing file is fatal: the message goes to the fatal hook, then the silent abort.
-    std::vector<std::string> fatal;
-    auto previous = SetFatalDataFileHook([&](const std::string& m) { fatal.push_back(m); });
+    // A missing file is fatal: the message goes to the application's fatal error, then the silent
+    // abort.
+    test::RecordingServices services;
     EXPECT_THROW(a.LoadFromFile("DE\\_Courses.bin"), EAbort);
-    EXPECT_EQ(fatal, std::vector<std::string>{"Cannot open file \"E:\\DATA\\DE\\_Courses.bin\". Application will be closed."});
-    SetFatalDataFileHook(previous);
+    EXPECT_EQ(services.FatalErrors,
+              std::vector<std::string>{"Cannot open file \"E:\\DATA\\DE\\_Courses.bin\". Application will be closed."});
     GetContext().Reset();
 }

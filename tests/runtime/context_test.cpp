@@ -2,10 +2,10 @@
 
 #include "app/data_classes.h"
 #include "core/classes.h"
-#include "runtime/app_hooks.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"
 #include "support/http_test_server.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 #include "platform/http.h"
 
@@ -32,10 +32,8 @@ protected:
         RegisterDataClasses();
         GetContext().Reset();
         e = drives.MountDrive('E');
-        previousFatal = SetFatalDataFileHook([this](const std::string& m) { fatalMessages.push_back(m); });
     }
     void TearDown() override {
-        SetFatalDataFileHook(previousFatal);
         GetContext().Reset();
         platform::SetHttpCacheFolder("");
     }
@@ -48,8 +46,8 @@ protected:
 
     test::VirtualDrives drives;
     std::string e;
-    std::vector<std::string> fatalMessages;
-    TFatalDataFileHook previousFatal;
+    test::RecordingServices services;
+    std::vector<std::string>& fatalMessages = services.FatalErrors;
 };
 
 }  // namespace
@@ -136,20 +134,6 @@ TEST_F(ContextTest, OpenDataFileFromALocalRootReadsCompressedFilesAsTheirContent
     EXPECT_EQ(MessageOf([&] { c.OpenDataFile("missing.bin", 0, true); }), "(abort)");
     EXPECT_EQ(fatalMessages,
               std::vector<std::string>{"Cannot open file \"E:\\DATA\\missing.bin\". Application will be closed."});
-}
-
-TEST_F(ContextTest, FatalFailureWithoutAHookShowsTheMessageAndEndsTheProgram) {
-    SetFatalDataFileHook({});
-    std::vector<std::string> shown;
-    auto previous = SetShowMessageHook([&](const std::string& m) { shown.push_back(m); });
-    ResetTerminateRequest();
-    GetContext().SetBookCard(Card("E:\\"));
-    GetContext().SetServerPath("E:\\DATA\\");
-    EXPECT_EQ(MessageOf([&] { GetContext().OpenDataFile("gone.bin", 0, true); }), "(abort)");
-    EXPECT_EQ(shown, std::vector<std::string>{"Cannot open file \"E:\\DATA\\gone.bin\". Application will be closed."});
-    EXPECT_TRUE(AppTerminateRequested());
-    ResetTerminateRequest();
-    SetShowMessageHook(previous);
 }
 
 TEST_F(ContextTest, OpenDataFileFromTheMediumFolderBesideTheProgram) {

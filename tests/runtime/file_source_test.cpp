@@ -1,8 +1,8 @@
 #include "runtime/file_source.h"
 
-#include "runtime/app_hooks.h"
 #include "runtime/context.h"
 #include "support/http_test_server.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +74,13 @@ protected:
         drives.root().WriteFile("E/DATA/a.txt", "content a");
         GetContext().Reset();
         GetContext().SetServerPath("E:\\DATA\\");
-        previous = SetShowExceptionHook([this](const std::exception& e) { shown.push_back(e.what()); });
     }
     void TearDown() override {
-        SetShowExceptionHook(previous);
         GetContext().Reset();
     }
     test::VirtualDrives drives;
-    std::vector<std::string> shown;
-    TShowExceptionHook previous;
+    test::RecordingServices services;
+    std::vector<std::string>& shown = services.Exceptions;
 };
 
 }  // namespace

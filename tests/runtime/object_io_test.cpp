@@ -1,7 +1,6 @@
 #include "core/binary_io.h"
 #include "core/published.h"
 #include "core/strings.h"
-#include "runtime/my_class.h"
 #include "runtime/object_io.h"
 #include "runtime/type_utils.h"
 #include "support/test_classes.h"

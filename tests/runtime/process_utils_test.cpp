@@ -2,6 +2,7 @@
 #include "core/exceptions.h"
 #include "platform/user_settings.h"
 #include "runtime/process_utils.h"
+#include "support/recording_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ protected:
     }
     void TearDown() override {
         platform::SetUserSettingsPath("");
-        SetMessagePump(nullptr);
     }
     void Script(const std::string& name, const std::string& text) {
         drives_.root().WriteFile("E/" + name, text);
@@ -42,15 +42,15 @@ TEST_F(ProcessUtilsTest, RunAndWaitPassesArgumentsAndAnswersTheExitCode) {
 }
 
 TEST_F(ProcessUtilsTest, RunAndWaitKeepsTheInterfaceAlive) {
-    int idles = 0, pumps = 0;
+    test::RecordingServices services;
+    int idles = 0;
     void* seen = nullptr;
-    SetMessagePump([&] { ++pumps; });
     // An unquoted program path with a blank in it is found as Windows finds it.
     const uint32_t code = RunAndWait("E:\\my dir\\slow.sh", "", [&](void* d) { ++idles, seen = d; }, &idles);
     EXPECT_EQ(code, 2u);
     EXPECT_GE(idles, 2);  // polled every 100 ms
     EXPECT_LE(idles, 5);
-    EXPECT_EQ(pumps, idles);
+    EXPECT_EQ(services.MessagePasses, idles);
     EXPECT_EQ(seen, &idles);
 }
 
@@ -84,15 +84,14 @@ TEST_F(ProcessUtilsTest, WindowsProgramRunsThroughTheRunner) {
 }
 
 TEST_F(ProcessUtilsTest, RunProgramStartsWithoutWaiting) {
-    int pumps = 0;
-    SetMessagePump([&] { ++pumps; });
+    test::RecordingServices services;
     TProcessHandle h = RunProgram("\"E:\\my dir\\slow.sh\"");
     ASSERT_TRUE(h);
     EXPECT_FALSE(h->HasExited());
     WaitWithMessageLoop(h);
     EXPECT_TRUE(h->HasExited());
     EXPECT_EQ(h->ExitCode(), 2u);
-    EXPECT_GT(pumps, 0);
+    EXPECT_GT(services.MessagePasses, 0);
 }
 
 TEST(CommandLineParsing, ProgramAndArguments) {

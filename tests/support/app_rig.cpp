@@ -3,6 +3,7 @@
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "core/writer.h"
+#include "platform/virtual_keys.h"
 
 namespace qva::test {
 
@@ -21,6 +22,21 @@ void AppRig::LoadAndShow(TForm& form, std::string_view objectText) {
 void AppRig::Pump() {
     app.ProcessMessages();
     screen.UpdateAll();
+}
+
+void AppRig::AnswerDialogs(std::vector<std::string>& seen) {
+    app.OnIdle = [this, &seen](TObject*, bool& done) {
+        TForm* f = screen.ActiveForm();
+        if (!f || f->ModalResult() != mrNone) return;
+        // The dialog's text is its one non-windowed control with a caption.
+        std::string text;
+        for (int i = 0; i < f->ControlCount(); ++i)
+            if (!dynamic_cast<TWinControl*>(f->Controls(i)) && !f->Controls(i)->Caption().empty())
+                text = f->Controls(i)->Caption();
+        seen.push_back(f->Caption() + ": " + text);
+        sys.InjectKey(VK_RETURN);
+        done = false;
+    };
 }
 
 std::string ComponentText(TComponent* component) {

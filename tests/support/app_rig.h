@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qva::test {
 
@@ -22,6 +23,9 @@ struct AppRig {
     // Handles what waits (input, posted messages) and composes the screen.
     void Pump();
     uint32_t Pixel(TPoint p) const { return vs.Framebuffer().Pixel(p.X, p.Y); }
+    // From now on every modal dialog that comes up is recorded in `seen` ("Caption: text") and
+    // answered with Enter.
+    void AnswerDialogs(std::vector<std::string>& seen);
 };
 
 // The object text of a component as the writer makes it, with plain line ends.

@@ -1,95 +1,16 @@
-#include "runtime/my_class.h"
+#include "core/integer_list.h"
 
 #include "core/binary_io.h"
-#include "core/file_stream.h"
 #include "core/filer.h"
 #include "core/format.h"
+#include "core/published.h"
 #include "core/reader.h"
 #include "core/strings.h"
 #include "core/writer.h"
-#include "runtime/object_io.h"
 
 #include <algorithm>
 
 namespace qva {
-
-QVA_DEFINE_ENUM_INFO(TLookupEditInfoStyle, "le_NoEdit")
-
-// ---- TInterfacedComponent / TComponentList ----------------------------------------------------------
-
-QVA_DEFINE_CLASS(TInterfacedComponent) {}
-
-int TInterfacedComponent::Release() {
-    const int n = --refCount_;
-    if (n == 0) delete this;
-    return n;
-}
-
-QVA_DEFINE_CLASS(TComponentList) {}
-
-TComponentList::~TComponentList() = default;
-
-bool TComponentList::QueryRoot() {
-    auto* owner = dynamic_cast<TComponentList*>(Owner());
-    return owner ? owner->QueryRoot() : false;
-}
-
-TComponentList* TComponentList::Clone() {
-    SetChanging(true);
-    TPersistent* copy = nullptr;
-    try {
-        copy = CloneObject(this);
-    } catch (...) {
-        SetChanging(false);
-        throw;
-    }
-    SetChanging(false);
-    return static_cast<TComponentList*>(copy);
-}
-
-void TComponentList::Broadcast(TMessage& message) {
-    Dispatch(message);
-    for (int i = 0; i < ComponentCount(); ++i) {
-        TComponent* c = Components(i);
-        if (auto* list = dynamic_cast<TComponentList*>(c))
-            list->Broadcast(message);
-        else
-            c->Dispatch(message);
-    }
-}
-
-TComponentList::TEditPropertiesHook& TComponentList::EditPropertiesHook() {
-    static TEditPropertiesHook hook;
-    return hook;
-}
-
-void TComponentList::EditProperties() {
-    if (auto& hook = EditPropertiesHook()) hook(this, GetEditIncluded(), GetEditExcluded());
-}
-
-void TComponentList::GetChildren(const TGetChildProc& proc, TComponent*) {
-    for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
-}
-
-// ---- Collections ------------------------------------------------------------------------------------
-
-QVA_DEFINE_CLASS(TCollectionEx) {}
-
-TCollectionItem* TCollectionEx::InsertAt(int index) {
-    TCollectionItem* item = Add();
-    item->SetIndex(index);
-    return item;
-}
-
-QVA_DEFINE_CLASS(TInterfacedCollectionItem) {}
-
-int TInterfacedCollectionItem::Release() {
-    const int n = --refCount_;
-    if (n == 0) delete this;
-    return n;
-}
-
-// ---- TIntegerList -----------------------------------------------------------------------------------
 
 QVA_DEFINE_CLASS(TIntegerList) {
     c.Bool("SaveBinary", &TIntegerList::SaveBinary).Default(true)
@@ -204,56 +125,6 @@ void TIntegerList::DefineProperties(TFiler& filer) {
             w.WriteListEnd();
         },
         !SaveBinary && !items_.empty());
-}
-
-// ---- TProgressStream --------------------------------------------------------------------------------
-
-TProgressStream::TProgressStream(TStream* inner) : inner_(inner), size_(inner->GetSize()) {
-    lastReported_ = inner_->GetPosition();
-}
-
-TProgressStream::TProgressStream(std::string_view fileName)
-    : owned_(std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyNone)) {
-    inner_ = owned_.get();
-    size_ = inner_->GetSize();
-}
-
-TProgressStream::~TProgressStream() = default;
-
-int64_t TProgressStream::Read(void* buffer, int64_t count) {
-    const int64_t n = inner_->Read(buffer, count);
-    if (OnProgress) {
-        const int64_t pos = inner_->GetPosition();
-        if (pos - lastReported_ > 1999) {
-            lastReported_ = pos;
-            OnProgress(pos, size_, Id);
-        }
-    }
-    return n;
-}
-
-// ---- TLookupEditInfo --------------------------------------------------------------------------------
-
-QVA_DEFINE_CLASS(TLookupEditInfo) {
-    c.Str("Descr", &TLookupEditInfo::Descr)
-     .Ref("PopupMenu", &TLookupEditInfo::PopupMenu)
-     .Event("OnGetItemText", &TLookupEditInfo::OnGetItemText)
-     .Event("OnInsertItemClick", &TLookupEditInfo::OnInsertItemClick)
-     .Event("OnEditItem", &TLookupEditInfo::OnEditItem)
-     .Set("Styles", &TLookupEditInfo::Styles).DefaultEmpty();
-}
-
-void TLookupEditInfo::Assign(const TPersistent* source) {
-    if (auto* src = dynamic_cast<const TLookupEditInfo*>(source)) {
-        Descr = src->Descr;
-        PopupMenu = src->PopupMenu.Get();
-        OnGetItemText = src->OnGetItemText;
-        OnInsertItemClick = src->OnInsertItemClick;
-        OnEditItem = src->OnEditItem;
-        Styles = src->Styles;
-        return;
-    }
-    TPersistent::Assign(source);
 }
 
 }  // namespace qva

@@ -1,14 +1,35 @@
-#include "core/files.h"
-#include "core/published.h"
-#include "runtime/my_class.h"
-#include "runtime/object_io.h"
-#include "runtime/type_utils.h"
+// The containers every subsystem builds on: integer lists, component lists, collections whose owner
+// comes later, reference-counted components and items, and the progress-reporting stream.
+#include "core/collection_ex.h"
+#include "core/component_list.h"
+#include "core/integer_list.h"
+#include "core/object_text.h"
+#include "core/progress_stream.h"
+#include "core/reader.h"
+#include "core/writer.h"
 #include "support/test_classes.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace qva;
 using namespace qvatest;
+
+namespace {
+
+std::string ObjectText(TPersistent* object) {
+    std::string text;
+    ObjectBinaryToText(ComponentToBinary(object), 0, text);
+    return text;
+}
+
+TIntegerList* Copy(TIntegerList* list) {
+    RegisterClass(TIntegerList::StaticClass());
+    return static_cast<TIntegerList*>(BinaryToComponent(ComponentToBinary(list)));
+}
+
+}  // namespace
 
 TEST(IntegerList, SortedDuplicatesAndErrors) {
     TIntegerList l;
@@ -40,22 +61,22 @@ TEST(IntegerList, SortedDuplicatesAndErrors) {
 TEST(IntegerList, PersistsAsBinaryOrStringList) {
     TIntegerList l;
     for (int v : {3, -1, 70000}) l.Add(v);
-    const std::string bin = ObjectToString(&l);
+    const std::string bin = ObjectText(&l);
     EXPECT_NE(bin.find("BinList = {"), std::string::npos) << bin;
     EXPECT_EQ(bin.find("SaveBinary"), std::string::npos) << bin;
-    std::unique_ptr<TIntegerList> back(CloneAs(&l));
+    std::unique_ptr<TIntegerList> back(Copy(&l));
     EXPECT_EQ(back->Values(), l.Values());
     l.SaveBinary = false;
     l.SetDuplicates(dupError);
-    const std::string text = ObjectToString(&l);
+    const std::string text = ObjectText(&l);
     EXPECT_NE(text.find("StringList = ("), std::string::npos) << text;
     EXPECT_NE(text.find("'70000'"), std::string::npos) << text;
     EXPECT_NE(text.find("Duplicates = dupError"), std::string::npos) << text;
-    std::unique_ptr<TIntegerList> back2(CloneAs(&l));
+    std::unique_ptr<TIntegerList> back2(Copy(&l));
     EXPECT_EQ(back2->Values(), l.Values());
     EXPECT_FALSE(back2->SaveBinary);
     TIntegerList empty;
-    EXPECT_EQ(ObjectToString(&empty), "object TIntegerList\r\nend\r\n");
+    EXPECT_EQ(ObjectText(&empty), "object TIntegerList\r\nend\r\n");
 }
 
 TEST(ComponentList, StreamsOwnedComponentsAsChildrenAndClones) {
@@ -128,55 +149,4 @@ TEST(ProgressStream, ReportsEveryTwoThousandBytes) {
     while (p.Read(buf, 1000) > 0) {
     }
     EXPECT_EQ(reports, (std::vector<int64_t>{2000, 4000, 6000, 8000, 10000}));
-}
-
-TEST(TypeUtils, EnumsSetsAndPropertyNames) {
-    const TTypeInfo* t = TypeInfoOf<TColorMode>();
-    EXPECT_EQ(EnumToString(t, cm_Gray), "cm_Gray");
-    TStringList custom{"mono", "grey"};
-    EXPECT_EQ(EnumToString(t, 1, &custom), "grey");
-    EXPECT_EQ(StringToEnum(t, "grey", &custom), 1);
-    EXPECT_EQ(StringToEnum(t, "CM_COLOR"), 2);
-    const std::vector<std::pair<std::function<void()>, std::string>> failures = {
-        {[&] { EnumToString(t, 3); }, "EnumToString: \"3\" is out of range"},
-        {[&] { EnumToString(SetTypeInfoOf<TColorMode>(), 0); }, "EnumToString"},
-        {[&] { StringToEnum(t, "cm_None"); }, "StringToEnum: \"cm_None\" is not in Enum"},
-        {[&] { StringToEnum(IntegerTypeInfo(), "x"); }, "StringToEnum"},
-        {[&] { SetToString(t, 0); }, "SetToString"},
-        {[&] {
-             TStringList l;
-             EnumToStrings(IntegerTypeInfo(), l);
-         },
-         "EnumToStrings"},
-    };
-    for (const auto& [fn, message] : failures) {
-        try {
-            fn();
-            ADD_FAILURE() << message;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message, message);
-        }
-    }
-    EXPECT_EQ(SetToString(SetTypeInfoOf<TColorMode>(), 0b101), "cm_Mono,cm_Color");
-    TStringList names;
-    EnumToStrings(SetTypeInfoOf<TColorMode>(), names);
-    EXPECT_EQ(names.CommaText(), "cm_Mono,cm_Gray,cm_Color");
-    TWidget w;
-    GetPropNames(&w, TTypeKinds{tkMethod, tkSet}, names);
-    EXPECT_EQ(names.CommaText(), "Modes,OnClick,OnValue");
-}
-
-TEST(ScanDir, IsRegisteredAndSettingsClearTheResult) {
-    RegisterRuntimeClasses();
-    EXPECT_EQ(FindClass("TScanDir"), TScanDir::StaticClass());
-    TScanDir s;
-    EXPECT_TRUE(s.FileToResult());
-    s.FileList()->Add("stale");
-    s.SetExtensions("avi");
-    EXPECT_EQ(s.FileList()->Count(), 0);
-    std::unique_ptr<TScanDir> back(static_cast<TScanDir*>(StringToObject(
-        "object S: TScanDir\r\n  Extensions = 'wav;avi'\r\n  IncludeSubdirs = True\r\n  FileToResult = False\r\nend")));
-    EXPECT_EQ(back->Extensions(), "wav;avi");
-    EXPECT_TRUE(back->IncludeSubdirs());
-    EXPECT_FALSE(back->FileToResult());
 }
