@@ -27,22 +27,26 @@ void FreeReadObjects(TList& list, int from, const TPersistent* root) {
 void StreamReadConfigEx(TStream& stream, TList* list, TPersistent* root) {
     if (!list) return;
     RegisterRuntimeClasses();
-    // Every block is converted before any object is made, so a bad block makes nothing.
+    // Every block is converted before any object is made, so a bad block makes nothing. The text is
+    // read once and converted block after block in place, so the time grows with the text's length
+    // whatever the number of blocks. A text without any block (empty, only blanks or zero bytes, as
+    // a damaged or zeroed file reads) fails like a malformed one rather than reading as nothing.
     const int64_t start = stream.GetPosition();
-    const std::string rest = stream.ReadToEnd();
-    stream.SetPosition(start);
-    TMemoryStream buffer;
+    const std::string text = stream.ReadToEnd();
+    std::string binary;
+    binary.reserve(text.size());
+    size_t pos = 0;
     int count = 0;
-    while (!OnlyWhiteSpaceFrom(rest, static_cast<size_t>(stream.GetPosition() - start))) {
+    do {
         try {
-            ObjectTextToBinary(stream, buffer);
-        } catch (const Exception&) {
-            throw EReadError(Format("StreamReadConfigEx.ObjectTextToBinary: OK Object Num = %d, StreamPosition=%d",
-                                    count, stream.GetPosition()));
+            pos = ObjectTextToBinary(text, pos, binary);
+        } catch (const EParserError& e) {
+            throw EReadError(Format("StreamReadConfigEx.ObjectTextToBinary: OK Object Num = %d, StreamPosition=%d: %s",
+                                    count, start + int64_t(e.Offset()), e.Message));
         }
         ++count;
-    }
-    stream.Seek(0, TSeekOrigin::soEnd);
+    } while (!OnlyWhiteSpaceFrom(text, pos));
+    TBytesStream buffer(binary.data(), binary.size());
 
     buffer.SetPosition(0);
     const int first = list->Count();
@@ -76,6 +80,8 @@ TPersistent* StringToObject(std::string_view text, TPersistent* root) {
 TPersistent* PCharToObject(const char* text) {
     TList list;
     TStringStream s{std::string(text ? text : "")};
+    // No component at all is the same fault as several.
+    if (OnlyWhiteSpaceFrom(s.DataString(), 0)) throw Exception("PCharToObject: Not single component");
     StreamReadConfigEx(s, &list);
     if (list.Count() != 1) {
         FreeReadObjects(list, 0, nullptr);

@@ -17,7 +17,8 @@ namespace qva {
 // Converts every object block from the stream's position to its end to binary, then reads each one
 // (into `root` when given, else as a new object) and appends it to `list`. No list: nothing happens.
 // A block that does not convert fails with "StreamReadConfigEx.ObjectTextToBinary: OK Object Num =
-// %d, StreamPosition=%d".
+// %d, StreamPosition=%d: " and the parser's cause, the position being the byte of the stream where
+// the fault was noticed. A text without any block (empty or blanks only) fails so too.
 void StreamReadConfigEx(TStream& stream, TList* list, TPersistent* root = nullptr);
 // Exactly one object, else "VMConfig.ReadObject: L.count<>1".
 TPersistent* ReadObject(TStream& stream, TPersistent* root = nullptr);

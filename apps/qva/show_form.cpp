@@ -2,7 +2,7 @@
 
 #include "core/drives.h"
 #include "core/file_stream.h"
-#include "core/object_text.h"
+#include "core/form_file.h"
 #include "core/stream.h"
 #include "platform/headless.h"
 #include "platform/png_writer.h"
@@ -24,18 +24,7 @@ std::unique_ptr<TMemoryStream> LoadFormFile(const std::string& name) {
     // Host paths from the command line reach the file through the virtual drives, as every file does.
     TFileStream file(Drives().HostToVirtual(name), fmOpenRead);
     auto binary = std::make_unique<TMemoryStream>();
-    if (HasResourceHeader(file)) {
-        ReadResourceHeader(file);
-        binary->CopyFrom(file, file.GetSize() - file.GetPosition());
-    } else {
-        char sig[4] = {};
-        const int64_t n = file.Read(sig, 4);
-        file.SetPosition(0);
-        if (n == 4 && std::string_view(sig, 4) == "TPF0")
-            binary->CopyFrom(file, file.GetSize());
-        else
-            ObjectTextToBinary(file, *binary);
-    }
+    FormFileToBinary(file, *binary);
     binary->SetPosition(0);
     return binary;
 }

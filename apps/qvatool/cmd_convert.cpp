@@ -4,8 +4,10 @@
 #include "core/drives.h"
 #include "core/exceptions.h"
 #include "core/file_stream.h"
+#include "core/form_file.h"
 #include "core/format.h"
 #include "core/object_text.h"
+#include "core/resource_header.h"
 #include "core/stream.h"
 
 #include <memory>
@@ -42,7 +44,7 @@ void TextToBinary(const std::string& in, const std::string& out, bool resourceHe
 void BinaryToText(const std::string& in, const std::string& out) {
     qva::TStringStream input(ReadWholeFile(in));
     qva::TStringStream output;
-    if (qva::HasResourceHeader(input)) qva::ObjectResourceToText(input, output);
+    if (qva::DetectFormFileFormat(input) == qva::TFormFileFormat::ResourceHeader) qva::ObjectResourceToText(input, output);
     else qva::ObjectBinaryToText(input, output);
     WriteWholeFile(out, output.DataString());
 }

@@ -7,14 +7,14 @@
 #include "core/drives.h"
 #include "core/exceptions.h"
 #include "core/file_stream.h"
-#include "core/object_text.h"
+#include "core/form_file.h"
+#include "core/resource_header.h"
 #include "core/reader.h"
 #include "core/stream.h"
 #include "runtime/compressed_stream.h"
 #include "runtime/object_io.h"
 #include "runtime/type_utils.h"
 
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -45,18 +45,22 @@ void Dump(const std::string& hostPath, const std::string& as) {
         ~Owner() { qva::FreeListObjects(list); }
     } owner{objects};
 
-    const std::string_view bytes = content.View();
-    if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
-        qva::ReadResourceHeader(content);
-        qva::TReader reader(content);
-        objects.Add(reader.ReadRootObject(nullptr));
-    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "TPF0", 4) == 0) {
-        while (content.GetPosition() < content.GetSize()) {
+    switch (qva::DetectFormFileFormat(content)) {
+        case qva::TFormFileFormat::ResourceHeader: {
+            qva::ReadResourceHeader(content);
             qva::TReader reader(content);
             objects.Add(reader.ReadRootObject(nullptr));
+            break;
         }
-    } else {
-        qva::StreamReadConfigEx(content, &objects);
+        case qva::TFormFileFormat::Binary:
+            while (content.GetPosition() < content.GetSize()) {
+                qva::TReader reader(content);
+                objects.Add(reader.ReadRootObject(nullptr));
+            }
+            break;
+        case qva::TFormFileFormat::ObjectText:
+            qva::StreamReadConfigEx(content, &objects);
+            break;
     }
     qva::TStringStream text;
     qva::StreamWriteConfig(text, objects);

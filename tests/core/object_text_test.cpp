@@ -1,5 +1,7 @@
 #include "core/component_stream_format.h"
+#include "core/form_file.h"
 #include "core/object_text.h"
+#include "core/resource_header.h"
 #include "core/stream.h"
 #include "support/fpc_converter.h"
 
@@ -373,6 +375,41 @@ TEST(ObjectText, ResourceHeader) {
         TStringStream in(bad);
         EXPECT_THROW(ReadResourceHeader(in), EReadError);
     }
+}
+
+TEST(FormFile, EveryFormGivesTheSameBinaryStream) {
+    using namespace std::string_literals;
+    const std::string text = "object Main: TMainForm\r\n  X = 1\r\nend\r\n";
+    TStringStream textIn(text), binary, resource;
+    ObjectTextToBinary(textIn, binary);
+    textIn.SetPosition(0);
+    ObjectTextToResource(textIn, resource);
+    struct Case {
+        std::string bytes;
+        TFormFileFormat format;
+    } cases[] = {
+        {text, TFormFileFormat::ObjectText},
+        {"  \r\n" + text, TFormFileFormat::ObjectText},
+        {binary.DataString(), TFormFileFormat::Binary},
+        // A resource whose size stops before the file's end: the data beyond is not part of it.
+        {resource.DataString() + "junk", TFormFileFormat::ResourceHeader},
+    };
+    for (const Case& c : cases) {
+        TStringStream in(c.bytes);
+        EXPECT_EQ(DetectFormFileFormat(in), c.format) << c.bytes;
+        EXPECT_EQ(in.GetPosition(), 0);
+        TStringStream out;
+        FormFileToBinary(in, out);
+        EXPECT_EQ(Hex(out.DataString()), Hex(binary.DataString())) << c.bytes;
+    }
+    for (const std::string& shortInput : {""s, "T"s, "TPF"s}) {
+        TStringStream in(shortInput);
+        EXPECT_EQ(DetectFormFileFormat(in), TFormFileFormat::ObjectText);
+        EXPECT_EQ(in.GetPosition(), 0);
+    }
+    TStringStream bad("\xFF\x0B"s);
+    TStringStream out;
+    EXPECT_THROW(FormFileToBinary(bad, out), EReadError);
 }
 
 // Free Pascal's converter as a black box: the same text must give the same bytes, and the text it

@@ -78,6 +78,58 @@ TEST_F(ObjectIo, MalformedTextFailsWholeAndCreatesNothing) {
     }
 }
 
+TEST_F(ObjectIo, AReadErrorNamesWhereTheFaultWasNoticedAndTheParsersCause) {
+    struct Case {
+        std::string text;
+        int blocksBefore;
+        size_t noticedAt;  // offset of the fault in the text
+        std::string cause;
+    };
+    const std::string two = kTwoBlocks;
+    std::string deep;
+    for (int i = 0; i < 201; ++i) deep += "object A" + std::to_string(i) + ": TWidget\n";
+    const Case cases[] = {
+        // A fault in a middle block: the position is the fault's, not the end of the text.
+        {two + "object W3: TWidget\r\n  Width = ]\r\nend\r\n" + two, 2, two.size() + 30,
+         "Line 13: Invalid property value"},
+        {deep, 0, deep.rfind("object"), "Line 201: Nesting too deep"},
+    };
+    for (const Case& c : cases) {
+        // The text starts after a prefix the read does not see: positions count in the stream.
+        TStringStream s("skipped " + c.text);
+        s.SetPosition(8);
+        TList list;
+        try {
+            StreamReadConfigEx(s, &list);
+            FAIL() << c.cause;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message, "StreamReadConfigEx.ObjectTextToBinary: OK Object Num = " + std::to_string(c.blocksBefore) +
+                                     ", StreamPosition=" + std::to_string(8 + c.noticedAt) + ": " + c.cause);
+        }
+        EXPECT_EQ(list.Count(), 0);
+    }
+}
+
+TEST_F(ObjectIo, ATextWithoutAnyObjectIsAnError) {
+    // Empty, blanks only, or the zero bytes of a damaged or zero-filled file: never an empty success.
+    for (const std::string& text : {std::string(), std::string(" \r\n\t "), std::string(4096, '\0')}) {
+        TStringStream s(text);
+        TList list;
+        try {
+            StreamReadConfigEx(s, &list);
+            FAIL() << text.size();
+        } catch (const EReadError& e) {
+            EXPECT_TRUE(StartsText("StreamReadConfigEx.ObjectTextToBinary: OK Object Num = 0, StreamPosition=" +
+                                       std::to_string(text.size()) + ": Line ",
+                                   e.Message))
+                << e.Message;
+        }
+        EXPECT_EQ(list.Count(), 0);
+        TStringStream again(text);
+        EXPECT_THROW(ReadObject(again), Exception);
+    }
+}
+
 TEST_F(ObjectIo, TextRoundTripKeepsValuesWithAPointAndLeavesDefaultsOut) {
     TFormX form;
     form.SetName("Form1");
