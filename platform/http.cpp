@@ -1,5 +1,7 @@
 #include "platform/http.h"
 
+#include "platform/user_settings.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,11 +31,22 @@ struct Transfer {
     const HttpProgress* progress = nullptr;
     // Writes one chunk; false stops the transfer.
     std::function<bool(const char*, size_t)> sink;
+    // The most body bytes taken; the answer fails beyond it (MaxDataSize).
+    int64_t limit = 0;
+    int64_t received = 0;
+    bool tooLarge = false;
 };
 
 size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
+    // Counted here as well as announced to curl: a server that sends no length, or more than it
+    // announced, is cut off at the limit all the same.
+    if (int64_t(n) > t->limit - t->received) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->received += int64_t(n);
     return t->sink(data, n) ? n : 0;
 }
 
@@ -45,6 +59,7 @@ int ReportProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
 HttpResult Perform(const std::string& url, Transfer& transfer) {
     HttpResult result;
     GlobalInit();
+    transfer.limit = MaxDataSize();
     CURL* curl = curl_easy_init();
     if (!curl) {
         result.error = "cannot start an http session";
@@ -55,7 +70,7 @@ HttpResult Perform(const std::string& url, Transfer& transfer) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     // A data address must not reach local files or other services, also not through a redirect.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(url));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -63,6 +78,10 @@ HttpResult Perform(const std::string& url, Transfer& transfer) {
     // A stalled server ends the request instead of freezing the program forever.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    // A server that trickles forever, or redirects for ever longer, still ends in time.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(HttpTimeLimitSeconds()));
+    // A length announced beyond the limit fails before any byte of the body is taken.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.limit));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "qva");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -71,7 +90,10 @@ HttpResult Perform(const std::string& url, Transfer& transfer) {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    if (rc != CURLE_OK) {
+    if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "the answer is larger than " + std::to_string(transfer.limit) + " bytes (setting " +
+                       kMaxDataSizeKey + " in [" + kLimitsSection + "] of " + UserSettingsPath() + ")";
+    } else if (rc != CURLE_OK) {
         result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
     } else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);
@@ -101,6 +123,15 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
+const char* RedirectProtocolsFor(const std::string& url) {
+    static constexpr char kHttps[] = "https://";
+    const size_t n = sizeof kHttps - 1;
+    if (url.size() < n) return "http,https";
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kHttps[i]) return "http,https";
+    return "https";
+}
+
 HttpResult HttpGet(const std::string& url, std::string& body, const HttpProgress& progress) {
     body.clear();
     Transfer t;
@@ -114,14 +145,10 @@ HttpResult HttpGet(const std::string& url, std::string& body, const HttpProgress
     return r;
 }
 
-HttpResult HttpGetToFile(const std::string& url, const std::string& hostPath, const HttpProgress& progress) {
-    HttpResult result;
-    std::string temp = hostPath + ".partXXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        result.error = "cannot create " + temp + ": " + std::strerror(errno);
-        return result;
-    }
+namespace {
+
+// The body into the open file; the file is closed either way.
+HttpResult DownloadInto(const std::string& url, int fd, const std::string& name, const HttpProgress& progress) {
     bool writeFailed = false;
     Transfer t;
     t.progress = &progress;
@@ -138,21 +165,53 @@ HttpResult HttpGetToFile(const std::string& url, const std::string& hostPath, co
         }
         return true;
     };
-    result = Perform(url, t);
+    HttpResult result = Perform(url, t);
     if (writeFailed) {
         result.ok = false;
-        result.error = "cannot write " + temp;
+        result.error = "cannot write " + name;
     }
     fchmod(fd, 0600);
     if (::close(fd) != 0 && result.ok) {
         result.ok = false;
-        result.error = "cannot write " + temp;
+        result.error = "cannot write " + name;
     }
+    return result;
+}
+
+}  // namespace
+
+HttpResult HttpGetToFile(const std::string& url, const std::string& hostPath, const HttpProgress& progress) {
+    HttpResult result;
+    std::string temp = hostPath + ".partXXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        result.error = "cannot create " + temp + ": " + std::strerror(errno);
+        return result;
+    }
+    result = DownloadInto(url, fd, temp, progress);
     if (result.ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) {
         result.ok = false;
         result.error = "cannot rename to " + hostPath + ": " + std::strerror(errno);
     }
     if (!result.ok) ::unlink(temp.c_str());
+    return result;
+}
+
+HttpResult HttpGetToTemporaryFile(const std::string& url, const std::string& folder, std::string& hostPath,
+                                  const HttpProgress& progress) {
+    HttpResult result;
+    hostPath = folder + "/~stream.XXXXXX";
+    int fd = mkstemp(hostPath.data());
+    if (fd < 0) {
+        result.error = "cannot create " + hostPath + ": " + std::strerror(errno);
+        hostPath.clear();
+        return result;
+    }
+    result = DownloadInto(url, fd, hostPath, progress);
+    if (!result.ok) {
+        ::unlink(hostPath.c_str());
+        hostPath.clear();
+    }
     return result;
 }
 

@@ -66,4 +66,37 @@ std::string ReadUserSetting(const std::string& section, const std::string& key, 
     return fallback;
 }
 
+namespace {
+
+// Digits with an optional K, M or G; 0 for anything else or a value beyond 2^62.
+int64_t ParseSize(const std::string& text) {
+    int64_t v = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > (int64_t(1) << 62)) return 0;
+    }
+    if (i == 0) return 0;
+    int shift = 0;
+    if (i < text.size()) {
+        const char unit = text[i] >= 'a' ? char(text[i] - 'a' + 'A') : text[i];
+        shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+        if (shift < 0 || i + 1 != text.size()) return 0;
+    }
+    if (v > ((int64_t(1) << 62) >> shift)) return 0;
+    return v << shift;
+}
+
+}  // namespace
+
+int64_t MaxDataSize() {
+    const int64_t v = ParseSize(ReadUserSetting(kLimitsSection, kMaxDataSizeKey));
+    return v > 0 ? v : kDefaultMaxDataSize;
+}
+
+int64_t HttpTimeLimitSeconds() {
+    const int64_t v = ParseSize(ReadUserSetting(kLimitsSection, kHttpTimeLimitKey));
+    return v > 0 && v < (int64_t(1) << 31) ? v : kDefaultHttpTimeLimit;
+}
+
 }  // namespace qva::platform

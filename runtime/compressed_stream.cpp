@@ -2,6 +2,7 @@
 
 #include "core/file_stream.h"
 #include "core/format.h"
+#include "platform/user_settings.h"
 #include "runtime/pkware_codec.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ struct TStreamAdapter {
     TStream* source;
     TStream* dest;
     std::exception_ptr writeError;
+    // Bytes the destination may still take (expanding only; negative: no limit).
+    int64_t room = -1;
 
     static unsigned Read(char* buffer, unsigned size, void* param) {
         auto* self = static_cast<TStreamAdapter*>(param);
@@ -39,6 +42,10 @@ struct TStreamAdapter {
         auto* self = static_cast<TStreamAdapter*>(param);
         if (self->writeError) return;
         try {
+            if (self->room >= 0) {
+                if (int64_t(size) > self->room) throw EReadError(ExpandLimitMessage());
+                self->room -= size;
+            }
             self->dest->WriteBuffer(buffer, size);
         } catch (...) {
             self->writeError = std::current_exception();
@@ -48,6 +55,10 @@ struct TStreamAdapter {
     void Finish(unsigned result) {
         if (writeError) std::rethrow_exception(writeError);
         PKWareError(result);
+    }
+    static std::string ExpandLimitMessage() {
+        return Format("Compressed data expands to more than %d bytes (setting %s in [%s] of %s)", platform::MaxDataSize(),
+                      platform::kMaxDataSizeKey, platform::kLimitsSection, platform::UserSettingsPath());
     }
 };
 
@@ -93,8 +104,8 @@ void CompressFile(const std::string& sourceName, const std::string& destName) {
     CompressStream(source, dest);
 }
 
-void ExpandStream(TStream& source, TStream& dest) {
-    TStreamAdapter adapter{&source, &dest, nullptr};
+void ExpandStream(TStream& source, TStream& dest, int64_t limit) {
+    TStreamAdapter adapter{&source, &dest, nullptr, limit};
     std::vector<char> work(kExplodeWorkSize);
     adapter.Finish(explode(&TStreamAdapter::Read, &TStreamAdapter::Write, work.data(), &adapter));
 }
@@ -111,7 +122,9 @@ bool IsCompressedStream(TStream& stream) {
 TVirtStream::TVirtStream(std::unique_ptr<TStream> source) {
     if (IsCompressedStream(*source)) {
         auto expanded = std::make_unique<TMemoryStream>();
-        ExpandStream(*source, *expanded);
+        // The size is not known before the end: the memory grows with what the data holds, and a
+        // container that would expand beyond the limit (a damaged or hostile one) fails on the way.
+        ExpandStream(*source, *expanded, platform::MaxDataSize());
         expanded->SetPosition(0);
         source.reset();
         stream_ = std::move(expanded);

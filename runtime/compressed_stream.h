@@ -27,8 +27,9 @@ void PKWareError(unsigned result);
 void CompressStream(TStream& source, TStream& dest);
 // File names are paths of the virtual drives.
 void CompressFile(const std::string& sourceName, const std::string& destName);
-// Expands a compressed stream whose signature has already been consumed, up to its end code.
-void ExpandStream(TStream& source, TStream& dest);
+// Expands a compressed stream whose signature has already been consumed, up to its end code. With
+// a limit, expanding beyond that many bytes fails with EReadError naming the limit's setting.
+void ExpandStream(TStream& source, TStream& dest, int64_t limit = -1);
 // The bare codec between streams (no signature, no size rule): the source from its position to
 // its end, with the given type (CMP_BINARY, CMP_ASCII) and dictionary size (1024, 2048, 4096).
 void ImplodeStream(TStream& source, TStream& dest, unsigned type, unsigned dictSize);
@@ -36,7 +37,9 @@ void ImplodeStream(TStream& source, TStream& dest, unsigned type, unsigned dictS
 bool IsCompressedStream(TStream& stream);
 
 // Reads a compressed stream as its expanded content and a plain one as itself. It owns the stream
-// it reads from; a compressed source is freed as soon as it has been expanded.
+// it reads from; a compressed source is freed as soon as it has been expanded. The content is held
+// in memory, up to the MaxDataSize setting (platform/user_settings.h); beyond it the construction
+// fails with EReadError.
 class TVirtStream : public TStream {
 public:
     explicit TVirtStream(std::unique_ptr<TStream> source);

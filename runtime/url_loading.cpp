@@ -2,6 +2,8 @@
 
 #include "core/drives.h"
 #include "core/exceptions.h"
+#include "core/file_stream.h"
+#include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
 #include "platform/http.h"
@@ -20,6 +22,25 @@ platform::HttpProgress ToHttpProgress(const TUrlProgressEvent& onProgress, intpt
 [[noreturn]] void FailUrl(const std::string& address) {
     throw EInOutError(Format("Cannot load Url \"%s\"", address));
 }
+
+// A downloaded answer read from its file, which is deleted when the stream is freed.
+class TDownloadedStream : public TStream {
+public:
+    explicit TDownloadedStream(const std::string& fileName)
+        : fileName_(fileName), file_(std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyNone)) {}
+    ~TDownloadedStream() override {
+        file_.reset();
+        DeleteFile(fileName_);
+    }
+    int64_t Read(void* buffer, int64_t count) override { return file_->Read(buffer, count); }
+    int64_t Write(const void* buffer, int64_t count) override { return file_->Write(buffer, count); }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override { return file_->Seek(offset, origin); }
+    int64_t GetSize() override { return file_->GetSize(); }
+
+private:
+    std::string fileName_;
+    std::unique_ptr<TFileStream> file_;
+};
 
 }  // namespace
 
@@ -61,13 +82,19 @@ std::string CacheFileNameForUrl(const std::string& address) {
 
 std::unique_ptr<TStream> OpenUrlStream(const std::string& address, intptr_t id, const TUrlProgressEvent& onProgress) {
     if (!IsFetchableUrl(address)) FailUrl(address);
-    std::string body;
-    platform::HttpResult r = platform::HttpGet(address, body, ToHttpProgress(onProgress, id));
+    // The answer goes to a file of its own in the cache folder rather than into memory: its size is
+    // the server's choice (up to MaxDataSize).
+    std::string host;
+    platform::HttpResult r =
+        platform::HttpGetToTemporaryFile(address, platform::HttpCacheFolder(), host, ToHttpProgress(onProgress, id));
     CheckUrlResult(address, r.ok);
-    auto stream = std::make_unique<TMemoryStream>();
-    stream->WriteBuffer(body);
-    stream->SetPosition(0);
-    return stream;
+    const std::string file = Drives().HostToVirtual(host);
+    try {
+        return std::make_unique<TDownloadedStream>(file);
+    } catch (const Exception&) {
+        DeleteFile(file);
+        FailUrl(address);
+    }
 }
 
 std::string DownloadToCache(const std::string& address, intptr_t id, const TUrlProgressEvent& onProgress) {

@@ -26,8 +26,10 @@ public:
     intptr_t Id;
 };
 
-// The whole answer is fetched before the stream is returned: a memory stream that reads, seeks and
-// answers its size like any other. Fails with "Cannot load Url \"%s\"".
+// The whole answer is fetched before the stream is returned: a stream over a temporary file of the
+// cache folder (deleted when the stream is freed) that reads, seeks and answers its size like any
+// other. Fails with "Cannot load Url \"%s\"", also when the answer is larger than the MaxDataSize
+// setting or takes longer than HttpTimeLimit (platform/user_settings.h).
 std::unique_ptr<TStream> OpenUrlStream(const std::string& address, intptr_t id = 0,
                                        const TUrlProgressEvent& onProgress = {});
 

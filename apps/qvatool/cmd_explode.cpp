@@ -20,10 +20,7 @@ const CommandRegistrar kExplode([](CLI::App& tool) {
     cmd->callback([args] {
         const TCodecFiles files(args->in, args->out);
         const auto in = files.OpenIn();
-        qva::TMemoryStream expanded;
-        qva::ExpandStream(*in, expanded);
-        const auto out = files.CreateOut();
-        expanded.SaveToStream(*out);
+        files.WriteOut([&](qva::TStream& out) { qva::ExpandStream(*in, out); });
     });
 });
 

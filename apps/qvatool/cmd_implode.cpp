@@ -27,8 +27,9 @@ const CommandRegistrar kImplode([](CLI::App& tool) {
     cmd->callback([args] {
         const TCodecFiles files(args->in, args->out);
         const auto in = files.OpenIn();
-        const auto out = files.CreateOut();
-        qva::ImplodeStream(*in, *out, args->ascii ? qva::CMP_ASCII : qva::CMP_BINARY, args->dict);
+        files.WriteOut([&](qva::TStream& out) {
+            qva::ImplodeStream(*in, out, args->ascii ? qva::CMP_ASCII : qva::CMP_BINARY, args->dict);
+        });
     });
 });
 

@@ -1,5 +1,6 @@
 // qvatool unpack IN OUT: writes a data file's content as the program reads it: a container is
-// expanded, anything else is copied as it is.
+// expanded, anything else is copied as it is. The content goes to the output as it is expanded,
+// without the program's limit on expanded data, so authors can unpack files of any size.
 #include "apps/qvatool/codec_files.h"
 #include "apps/qvatool/command.h"
 #include "runtime/compressed_stream.h"
@@ -20,11 +21,11 @@ const CommandRegistrar kUnpack([](CLI::App& tool) {
     cmd->add_option("OUT", args->out, "file to write")->required();
     cmd->callback([args] {
         const TCodecFiles files(args->in, args->out);
-        // Opened (and expanded) before the output is created, so a damaged container leaves no
-        // half-written output behind.
-        const auto content = qva::OpenVirtFile(files.in);
-        const auto out = files.CreateOut();
-        out->CopyFrom(*content, 0);
+        const auto in = files.OpenIn();
+        files.WriteOut([&](qva::TStream& out) {
+            if (qva::IsCompressedStream(*in)) qva::ExpandStream(*in, out);
+            else out.CopyFrom(*in, 0);
+        });
     });
 });
 

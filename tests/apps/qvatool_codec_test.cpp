@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -16,9 +17,9 @@ struct TRun {
     std::string message;
 };
 
-TRun Qvatool(const TempDir& dir, const std::string& args) {
+TRun Qvatool(const TempDir& dir, const std::string& args, const std::string& env = {}) {
     const std::string err = dir / "stderr.txt";
-    const int rc = std::system((std::string(QVATOOL_EXE) + " " + args + " 2>'" + err + "'").c_str());
+    const int rc = std::system((env + QVATOOL_EXE + " " + args + " 2>'" + err + "'").c_str());
     return {rc, dir.ReadFile("stderr.txt")};
 }
 
@@ -41,6 +42,25 @@ TEST(QvatoolCodec, PackAndUnpackFollowTheContainerRules) {
     EXPECT_EQ(dir.ReadFile("small.pak"), text.substr(0, 1000));
     ASSERT_EQ(Qvatool(dir, "unpack " + Q(dir, "small.pak") + " " + Q(dir, "small.out")).status, 0);
     EXPECT_EQ(dir.ReadFile("small.out"), text.substr(0, 1000));
+}
+
+TEST(QvatoolCodec, UnpackWritesContainersBeyondTheProgramsDataLimit) {
+    // The program refuses to expand more than MaxDataSize; the authors' tool writes as it expands.
+    TempDir dir;
+    dir.WriteFile("qva/settings.ini", "[Limits]\nMaxDataSize=64K\n");
+    const std::string data = qva::testing::TextCorpus(3 << 20);
+    dir.WriteFile("big.txt", data);
+    const std::string env = "XDG_CONFIG_HOME='" + dir.str() + "' ";
+    ASSERT_EQ(Qvatool(dir, "pack " + Q(dir, "big.txt") + " " + Q(dir, "big.pak")).status, 0);
+    const TRun r = Qvatool(dir, "unpack " + Q(dir, "big.pak") + " " + Q(dir, "big.out"), env);
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_TRUE(dir.ReadFile("big.out") == data);
+    // A damaged container leaves no output, and an older one unchanged.
+    dir.WriteFile("cut.pak", dir.ReadFile("big.pak").substr(0, 5000));
+    dir.WriteFile("old.out", "old");
+    EXPECT_NE(Qvatool(dir, "unpack " + Q(dir, "cut.pak") + " " + Q(dir, "old.out"), env).status, 0);
+    EXPECT_EQ(dir.ReadFile("old.out"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "old.out.part"));
 }
 
 TEST(QvatoolCodec, ImplodeAndExplodeBareStreams) {

@@ -1,8 +1,10 @@
 #include "runtime/compressed_stream.h"
 
+#include "platform/user_settings.h"
 #include "runtime/pkware_codec.h"
 #include "support/codec_corpus.h"
 #include "support/stormlib_pklib.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,29 @@ std::string MessageOf(const std::string& bytes) {
         return e.Message;
     }
     return "(no error)";
+}
+
+TEST(CompressedStream, ExpandingStopsAtTheDataSizeLimit) {
+    // A small container that expands far beyond its own size, as a bomb does.
+    const std::string bomb = Compress(std::string(8 << 20, '\0'));
+    ASSERT_LT(bomb.size(), 64u << 10);
+    test::TempDir dir;
+    dir.WriteFile("settings.ini", "[Limits]\nMaxDataSize=1M\n");
+    platform::SetUserSettingsPath(dir / "settings.ini");
+    try {
+        ReadVirt(bomb);
+        ADD_FAILURE() << "expanded beyond the limit";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message.find("more than 1048576 bytes"), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find("MaxDataSize"), std::string::npos) << e.Message;
+    }
+    // Up to the limit it reads as ever; plain data is not held to it.
+    const std::string fits = TextCorpus(1 << 20, 3);
+    EXPECT_TRUE(ReadVirt(Compress(fits)) == fits);
+    EXPECT_EQ(ReadVirt(std::string(2 << 20, 'x')).size(), 2u << 20);
+    platform::SetUserSettingsPath("");
+    // The default holds a quarter of a gigabyte.
+    EXPECT_EQ(platform::MaxDataSize(), int64_t(256) << 20);
 }
 
 TEST(CompressedStream, SizeRuleDecidesBetweenPlainAndCompressed) {

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "platform/http.h"
+#include "platform/user_settings.h"
 #include "core/drives.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
@@ -15,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using namespace qva;
+using qva::test::HttpRoute;
 
 namespace {
 
@@ -35,6 +37,7 @@ protected:
         server.Route("/broken", {500, "oops", ""});
     }
     void TearDown() override {
+        platform::SetUserSettingsPath("");
         platform::SetHttpCacheFolder("");
         fs::remove_all(cache);
     }
@@ -115,6 +118,50 @@ TEST_F(UrlLoadingTest, DownloadToCacheStoresTheFileInTheCacheFolder) {
     EXPECT_EQ(DownloadToCache(server.Url("/data/file.bin")), file);
     EXPECT_EQ(Slurp(host), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
+}
+
+TEST_F(UrlLoadingTest, AnAnswerBeyondTheDataSizeLimitFails) {
+    const test::TempDir settings;
+    settings.WriteFile("settings.ini", "[Limits]\nMaxDataSize=99999\n");
+    platform::SetUserSettingsPath(settings / "settings.ini");
+    HttpRoute unannounced{200, std::string(100000, 'u'), ""};
+    unannounced.omitLength = true;
+    server.Route("/unannounced", unannounced);
+    server.Route("/fits", {200, std::string(99999, 'f'), ""});
+    for (const std::string& addr : {server.Url("/data/file.bin"), server.Url("/unannounced")}) {
+        EXPECT_EQ(MessageOf([&] { OpenUrlStream(addr); }), "Cannot load Url \"" + addr + "\"") << addr;
+        EXPECT_EQ(MessageOf([&] { DownloadToCache(addr); }), "Cannot load Url \"" + addr + "\"") << addr;
+    }
+    EXPECT_TRUE(!fs::exists(cache) || fs::is_empty(cache));
+    EXPECT_EQ(OpenUrlStream(server.Url("/fits"))->GetSize(), 99999);
+}
+
+TEST_F(UrlLoadingTest, AnOpenedAnswerLivesInAFileUntilTheStreamIsFreed) {
+    auto stream = OpenUrlStream(server.Url("/data/file.bin"));
+    ASSERT_TRUE(fs::exists(cache));
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), 1);
+    EXPECT_EQ(fs::file_size(fs::directory_iterator(cache)->path()), 100000u);
+    EXPECT_EQ(stream->ReadToEnd().size(), 100000u);
+    stream.reset();
+    EXPECT_TRUE(fs::is_empty(cache));
+}
+
+TEST_F(UrlLoadingTest, ARequestEndsAtTheTimeLimit) {
+    const test::TempDir settings;
+    settings.WriteFile("settings.ini", "[Limits]\nHttpTimeLimit=1\n");
+    platform::SetUserSettingsPath(settings / "settings.ini");
+    HttpRoute slow{200, std::string(1000, 's'), ""};
+    slow.stallMs = 10000;
+    server.Route("/slow", slow);
+    const std::string addr = server.Url("/slow");
+    EXPECT_EQ(MessageOf([&] { OpenUrlStream(addr); }), "Cannot load Url \"" + addr + "\"");
+}
+
+TEST(HttpRedirects, ASecureAddressIsNeverRedirectedToPlainHttp) {
+    EXPECT_STREQ(platform::RedirectProtocolsFor("https://example.org/a"), "https");
+    EXPECT_STREQ(platform::RedirectProtocolsFor("HTTPS://example.org/a"), "https");
+    EXPECT_STREQ(platform::RedirectProtocolsFor("http://example.org/a"), "http,https");
+    EXPECT_STREQ(platform::RedirectProtocolsFor("https:"), "http,https");
 }
 
 TEST(UrlCacheName, NoAddressChoosesAPathOutsideTheCache) {

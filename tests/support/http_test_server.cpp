@@ -76,16 +76,27 @@ void HttpTestServer::Answer(int client) {
         if (it != routes_.end()) route = it->second;
     }
     std::string head = "HTTP/1.0 " + std::to_string(route.status) + " X\r\n";
-    head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    if (!route.omitLength) head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
     if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
     head += "Connection: close\r\n\r\n";
-    std::string all = head + route.body;
+    const std::string all = head + route.body;
+    auto sendUpTo = [&](size_t& sent, size_t end) {
+        while (sent < end) {
+            ssize_t n = send(client, all.data() + sent, end - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    };
     size_t sent = 0;
-    while (sent < all.size()) {
-        ssize_t n = send(client, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<size_t>(n);
+    if (route.stallMs > 0) {
+        if (!sendUpTo(sent, head.size() + route.body.size() / 2)) return;
+        for (int waited = 0; waited < route.stallMs && !stop_; waited += 20) {
+            pollfd p{client, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && recv(client, buf, sizeof buf, 0) <= 0) return;  // the client left
+        }
     }
+    sendUpTo(sent, all.size());
 }
 
 }  // namespace qva::test

@@ -14,6 +14,8 @@ struct HttpRoute {
     int status = 200;
     std::string body;
     std::string location;  // a Location header for redirects
+    bool omitLength = false;  // no Content-Length: the body ends when the connection closes
+    int stallMs = 0;          // after half of the body, wait this long (or until the client leaves)
 };
 
 class HttpTestServer {
