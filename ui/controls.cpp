@@ -516,7 +516,12 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool allowWinC
         TControl* c = *it;
         if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
         if (!allowWinControls && dynamic_cast<TWinControl*>(c)) continue;
-        if (c->BoundsRect().Contains(p)) return c;
+        if (!c->BoundsRect().Contains(p)) continue;
+        // A control of another shape (a round button) may decline the point; one that does not
+        // answer takes it.
+        TMessage hit{CM_HITTEST, 0, MakeLParam(p.X - c->Left(), p.Y - c->Top()), HTCLIENT};
+        c->WndProc(hit);
+        if (hit.Result != HTNOWHERE) return c;
     }
     return nullptr;
 }
