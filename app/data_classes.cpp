@@ -2,6 +2,7 @@
 
 #include "app/access_data.h"
 #include "framework/form_par.h"
+#include "framework/framework_classes.h"
 #include "framework/my_timer.h"
 #include "media/media_script.h"
 #include "navigation/address.h"
@@ -16,6 +17,7 @@ void RegisterDataClasses() {
     RegisterAddressClasses();
     RegisterMediaScriptClasses();
     RegisterBookCardClasses();
+    RegisterFrameworkClasses();
     RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),
                      TQvaDemoHistListItem::StaticClass(), TAddrHistoryItem::StaticClass()});
 }

@@ -11,6 +11,7 @@
 #include "core/resource_header.h"
 #include "core/reader.h"
 #include "core/stream.h"
+#include "framework/regions.h"
 #include "runtime/compressed_stream.h"
 #include "runtime/object_io.h"
 #include "runtime/type_utils.h"
@@ -32,9 +33,11 @@ void Dump(const std::string& hostPath, const std::string& as) {
     qva::TMemoryStream content;
     content.CopyFrom(*stream, stream->GetSize() - stream->GetPosition());
     content.SetPosition(0);
-    if (!as.empty()) {
-        auto format = DumpFormats().find(as);
-        if (format == DumpFormats().end()) throw qva::Exception("unknown format \"" + as + "\"");
+    // Region files carry no signature; their header's description length gives them away.
+    const std::string formatName = as.empty() && qva::LooksLikeRegionFile(content.View()) ? "regions" : as;
+    if (!formatName.empty()) {
+        auto format = DumpFormats().find(formatName);
+        if (format == DumpFormats().end()) throw qva::Exception("unknown format \"" + formatName + "\"");
         std::cout << format->second(std::string(content.View()));
         return;
     }

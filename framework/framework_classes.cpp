@@ -1,0 +1,14 @@
+#include "framework/framework_classes.h"
+
+#include "framework/region_control.h"
+#include "framework/region_picture.h"
+#include "framework/regions.h"
+
+namespace qva {
+
+void RegisterFrameworkClasses() {
+    RegisterRegionClasses();
+    RegisterRegionPictureClasses();
+}
+
+}  // namespace qva
