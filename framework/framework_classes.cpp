@@ -1,5 +1,6 @@
 #include "framework/framework_classes.h"
 
+#include "framework/painted_controls.h"
 #include "framework/region_control.h"
 #include "framework/region_picture.h"
 #include "framework/regions.h"
@@ -9,6 +10,7 @@ namespace qva {
 void RegisterFrameworkClasses() {
     RegisterRegionClasses();
     RegisterRegionPictureClasses();
+    RegisterPaintedControlClasses();
 }
 
 }  // namespace qva

@@ -51,11 +51,26 @@ TPerAddress* TRegionControl::GetAddress() {
 void TRegionControl::SetTransparent(bool v) {
     if (v == transparent_) return;
     transparent_ = v;
-    if (v)
-        controlStyle_.Exclude(csOpaque);
-    else
-        controlStyle_.Include(csOpaque);
+    UpdateOpaque();
     Invalidate();
+}
+
+void TRegionControl::UpdateOpaque() {
+    if (!transparent_ && !(RegUssages.Contains(uf_Clipping) && Region()))
+        controlStyle_.Include(csOpaque);
+    else
+        controlStyle_.Exclude(csOpaque);
+}
+
+void TRegionControl::SetExplicitRegion(TRegion* region) {
+    explicitRegion_ = region;
+    UpdateOpaque();
+    Invalidate();
+}
+
+void TRegionControl::Loaded() {
+    TGraphicControl::Loaded();
+    UpdateOpaque();
 }
 
 void TRegionControl::ClearRegionSources() {
@@ -69,6 +84,7 @@ void TRegionControl::SetRegPool(TRegionPool* pool) {
     ClearRegionSources();
     regPool_ = pool;
     if (pool) pool->FreeNotification(this);
+    UpdateOpaque();
     Invalidate();
 }
 
@@ -80,6 +96,7 @@ void TRegionControl::SetRegPoolName(const std::string& name) {
     }
     if (SameText(name, regPoolName_) || !regPool_ || regPool_->IndexOfName(name) < 0) return;
     regPoolName_ = name;
+    UpdateOpaque();
     Invalidate();
 }
 
@@ -93,10 +110,11 @@ TRegionType TRegionControl::RegObjType() const {
 void TRegionControl::SetRegObjType(TRegionType type) {
     if (type == rt_None) {
         regObj_.reset();
-        return;
+    } else {
+        ClearRegionSources();
+        regObj_ = NewRegion(type);
     }
-    ClearRegionSources();
-    regObj_ = NewRegion(type);
+    UpdateOpaque();
     Invalidate();
 }
 
@@ -118,7 +136,10 @@ TRegion* TRegionControl::PlacedRegion(int x, int y) const {
 
 void TRegionControl::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
-    if (operation == opRemove && component == regPool_.Get()) regPool_ = nullptr;
+    if (operation == opRemove && component == regPool_.Get()) {
+        regPool_ = nullptr;
+        UpdateOpaque();
+    }
 }
 
 void TRegionControl::WndProc(TMessage& m) {

@@ -47,7 +47,7 @@ class TRegionControl : public TGraphicControl {
     void SetRegObjType(TRegionType type);
     TRegion* RegObj() const { return regObj_.get(); }
     // A region code gives (not owned, not stored); it wins over the others.
-    void SetExplicitRegion(TRegion* region) { explicitRegion_ = region; }
+    void SetExplicitRegion(TRegion* region);
     // The region in force: explicit, else RegObj, else the pool's region of RegPoolName; null when
     // the control is a plain rectangle.
     TRegion* Region() const;
@@ -67,7 +67,11 @@ protected:
     virtual void HoverEnter();
     virtual void HoverExit();
 
+    void Loaded() override;
+
 private:
+    // A control clipped to a shape covers only the shape: its parent paints what lies around it.
+    void UpdateOpaque();
     void ClearRegionSources();
     // The region placed in control coordinates, or null.
     TRegion* PlacedRegion(int x, int y) const;

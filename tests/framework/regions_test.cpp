@@ -280,8 +280,18 @@ TEST(RegionPool, FormResourcesKeepEveryShapeWithItsPoints) {
     EXPECT_FALSE(rr2->ContainsPoint(0, 0));
     EXPECT_TRUE(rr2->ContainsPoint(20, 0));
 
-    // The object text names the points as binary data, and a short blob is refused.
+    // The object text names the points as binary data; a blob shorter than its count is refused.
     const std::string text = ObjectToString(&pool);
     EXPECT_NE(text.find("Region.Points = {"), std::string::npos) << text;
     EXPECT_NE(text.find("RegionType = rt_Polyline"), std::string::npos) << text;
+    // 16 bytes of points announced, 8 present.
+    const char* cut = "object TRegionPool\n  Regions = <\n    item\n      RegionType = rt_Polyline\n"
+                      "      Region.Points = {10000000 0100000002000000}\n    end>\nend\n";
+    try {
+        delete StringToObject(cut);
+        ADD_FAILURE();
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message.find("TPolyRegion.ReadPoints: 16 bytes of points do not fit the 8 bytes present"), std::string::npos)
+            << e.Message;
+    }
 }
