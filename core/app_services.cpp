@@ -1,6 +1,6 @@
 #include "core/app_services.h"
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 namespace qva {
 

@@ -7,7 +7,7 @@
 // builder). Classes a file may name are also registered by name (RegisterClass).
 #pragma once
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 #include <cstdint>
 #include <functional>

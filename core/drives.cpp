@@ -1,9 +1,9 @@
 #include "core/drives.h"
 
-#include "core/exceptions.h"
 #include "core/format.h"
 #include "core/paths.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 #include "platform/host_files.h"
 #include "platform/user_folders.h"
 

@@ -1,9 +1,9 @@
 #include "core/file_stream.h"
 
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/format.h"
 #include "core/host_error_text.h"
+#include "platform/exceptions.h"
 #include "platform/host_files.h"
 
 namespace qva {

@@ -1,13 +1,13 @@
 #include "core/files.h"
 
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/file_date.h"
 #include "core/file_stream.h"
 #include "core/format.h"
 #include "core/host_error_text.h"
 #include "core/paths.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 #include "platform/host_files.h"
 
 namespace qva {

@@ -1,6 +1,6 @@
 #include "core/format.h"
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 #include <charconv>
 #include <cstdio>

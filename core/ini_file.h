@@ -5,8 +5,8 @@
 // comments, blank lines and sections the program does not know survive a rewrite.
 #pragma once
 
-#include "core/exceptions.h"
 #include "core/ini_text.h"
+#include "platform/exceptions.h"
 
 #include <cstdint>
 #include <string>

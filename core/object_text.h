@@ -11,8 +11,8 @@
 // text) or EReadError (malformed binary stream) and writes nothing to the output.
 #pragma once
 
-#include "core/exceptions.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // "%" escapes for what the INI text cannot hold. Every change is written at once and atomically.
 #pragma once
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 #include <cstdint>
 #include <string>

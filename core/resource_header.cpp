@@ -2,9 +2,9 @@
 
 #include "core/binary_io.h"
 #include "core/component_stream_format.h"
-#include "core/exceptions.h"
 #include "core/object_text.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 
 #include <cstring>
 

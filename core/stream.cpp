@@ -1,6 +1,6 @@
 #include "core/stream.h"
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 #include <algorithm>
 #include <cstring>

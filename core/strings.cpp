@@ -1,7 +1,7 @@
 #include "core/strings.h"
 
-#include "core/exceptions.h"
 #include "core/format.h"
+#include "platform/exceptions.h"
 
 #include <charconv>
 #include <limits>

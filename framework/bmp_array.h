@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/classes.h"
-#include "core/geometry.h"
 #include "core/published.h"
+#include "platform/geometry.h"
 #include "runtime/file_source.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/colors.h"

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "core/classes.h"
-#include "core/geometry.h"
 #include "core/published.h"
+#include "platform/geometry.h"
 #include "ui/graphics/region.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // Object text -> binary -> text -> binary must either fail cleanly or come back byte for byte; the
 // same input read as a binary stream must fail cleanly or give text that converts back.
-#include "core/exceptions.h"
 #include "core/object_text.h"
+#include "platform/exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

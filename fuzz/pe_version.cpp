@@ -1,7 +1,7 @@
 // The version-resource reader over arbitrary bytes: any input ends in a version or in one of the
 // reader's own messages, never in a crash, a hang or a huge allocation.
-#include "core/exceptions.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 #include "runtime/file_version.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // (plain, or inside the compressed container) and looked up by the number a sound mark carries.
 #pragma once
 
-#include "core/exceptions.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // a copy in memory (headless backend).
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/png_writer.h"
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 #include <png.h>
 

@@ -16,10 +16,10 @@
 // Everything here belongs to the main thread except PostWakeUp.
 #pragma once
 
-#include "core/exceptions.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/display.h"
+#include "platform/exceptions.h"
 #include "platform/input.h"
 
 #include <limits>

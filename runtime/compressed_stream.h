@@ -3,8 +3,8 @@
 // read alike, expanding a compressed one into memory when it is opened.
 #pragma once
 
-#include "core/exceptions.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 
 #include <cstdint>
 #include <memory>

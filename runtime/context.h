@@ -3,8 +3,8 @@
 // OpenDataFile, through which every data file is read.
 #pragma once
 
-#include "core/exceptions.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 #include "runtime/url_loading.h"
 
 #include <functional>

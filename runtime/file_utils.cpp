@@ -1,10 +1,10 @@
 #include "runtime/file_utils.h"
 
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/format.h"
 #include "core/paths.h"
+#include "platform/exceptions.h"
 
 namespace qva {
 

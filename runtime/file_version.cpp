@@ -1,9 +1,9 @@
 #include "runtime/file_version.h"
 
 #include "core/binary_io.h"
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/format.h"
+#include "platform/exceptions.h"
 
 #include <algorithm>
 #include <cstring>

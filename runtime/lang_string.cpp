@@ -1,8 +1,8 @@
 #include "runtime/lang_string.h"
 
-#include "core/exceptions.h"
 #include "core/format.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 
 namespace qva {
 

@@ -2,10 +2,10 @@
 
 #include "core/app_services.h"
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/format.h"
 #include "core/paths.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
 #include "runtime/register_server.h"
 
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/format.h"
+#include "platform/exceptions.h"
 #include "platform/shared_library.h"
 
 #include <cstdint>

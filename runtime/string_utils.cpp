@@ -1,8 +1,8 @@
 #include "runtime/string_utils.h"
 
-#include "core/exceptions.h"
 #include "core/format.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 
 #include <random>
 

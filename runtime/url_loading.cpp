@@ -1,11 +1,11 @@
 #include "runtime/url_loading.h"
 
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 #include "platform/http.h"
 
 namespace qva {

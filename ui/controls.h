@@ -20,8 +20,8 @@
 #pragma once
 
 #include "core/classes.h"
-#include "core/geometry.h"
 #include "core/published.h"
+#include "platform/geometry.h"
 #include "platform/input_events.h"
 #include "ui/cursors.h"
 #include "ui/graphics/canvas.h"

@@ -8,7 +8,7 @@
 // table (qva_add_form_resources in cmake/qva.cmake).
 #pragma once
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // travel in their parameters.
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 
 #include <cstdint>
 

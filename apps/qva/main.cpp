@@ -1,8 +1,8 @@
 // qva: the presentation program.
+#include "app/program_start.h"
 #include "apps/qva/options.h"
 #include "apps/qva/show_form.h"
-#include "app/program_start.h"
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "platform/headless.h"
 #include "platform/png_writer.h"
 #include "ui/application.h"

@@ -2,13 +2,13 @@
 // component stream. A binary form file may start with the 16-bit resource header.
 #include "apps/qvatool/command.h"
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/form_file.h"
 #include "core/format.h"
 #include "core/object_text.h"
 #include "core/resource_header.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 
 #include <memory>
 #include <string>

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/files.h"
+#include "platform/exceptions.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // qvatool: the authoring and inspection commands for the CD's data files.
-#include "apps/qvatool/command.h"
 #include "app/data_classes.h"
-#include "core/exceptions.h"
+#include "apps/qvatool/command.h"
+#include "platform/exceptions.h"
 
 #include <iostream>
 

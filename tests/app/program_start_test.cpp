@@ -1,7 +1,7 @@
 // The layers below the windows reach the running application: fatal data-file errors, the wait for
 // child programs and framework timers.
 #include "app/program_start.h"
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "platform/headless.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"

@@ -2,7 +2,7 @@
 // installed, the silent abort never reported, and the fatal data-file error as a message followed by
 // the end.
 #include "core/app_services.h"
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "support/recording_services.h"
 
 #include <gtest/gtest.h>

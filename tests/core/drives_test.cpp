@@ -1,7 +1,7 @@
 #include "core/drives.h"
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/files.h"
+#include "platform/exceptions.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
-#include "core/exceptions.h"
 #include "core/file_stream.h"
 #include "core/files.h"
+#include "platform/exceptions.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/exceptions.h"
 #include "core/format.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 
 #include <gtest/gtest.h>
 

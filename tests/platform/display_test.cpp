@@ -1,5 +1,5 @@
-#include "core/exceptions.h"
 #include "platform/display.h"
+#include "platform/exceptions.h"
 #include "platform/png_writer.h"
 
 #include <gtest/gtest.h>

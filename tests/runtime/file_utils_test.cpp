@@ -1,5 +1,5 @@
-#include "core/exceptions.h"
 #include "core/file_date.h"
+#include "platform/exceptions.h"
 #include "runtime/file_utils.h"
 #include "runtime/file_version.h"
 #include "support/pe_writer.h"

@@ -1,4 +1,4 @@
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "runtime/file_version.h"
 #include "support/pe_writer.h"
 

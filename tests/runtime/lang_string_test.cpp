@@ -1,4 +1,4 @@
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "runtime/lang_string.h"
 
 #include <gtest/gtest.h>

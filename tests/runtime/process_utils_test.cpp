@@ -1,5 +1,5 @@
 #include "core/drives.h"
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "platform/user_settings.h"
 #include "runtime/process_utils.h"
 #include "support/recording_services.h"

@@ -1,4 +1,4 @@
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "runtime/file_formats.h"
 #include "runtime/string_utils.h"
 

@@ -1,9 +1,9 @@
 #include "runtime/url_loading.h"
 
-#include "core/exceptions.h"
+#include "core/drives.h"
+#include "platform/exceptions.h"
 #include "platform/http.h"
 #include "platform/user_settings.h"
-#include "core/drives.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 

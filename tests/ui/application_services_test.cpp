@@ -1,7 +1,7 @@
 // While the application lives, what the layers below the windows ask of the program reaches it:
 // messages are dialogs, exception reports go through its reporting, the end ends its loop.
 #include "core/app_services.h"
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "support/app_rig.h"
 #include "ui/dialogs.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/classes.h"
-#include "core/exceptions.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 #include "ui/graphics/colors.h"
 #include "ui/graphics/palette.h"
 #include "ui/graphics/surface.h"

@@ -8,7 +8,7 @@
 // column and bottom row.
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 #include "ui/graphics/colors.h"
 #include "ui/graphics/font.h"
 #include "ui/graphics/palette.h"

@@ -1,7 +1,7 @@
 #include "ui/graphics/colors.h"
 
-#include "core/exceptions.h"
 #include "core/strings.h"
+#include "platform/exceptions.h"
 
 #include <array>
 

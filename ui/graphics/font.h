@@ -5,7 +5,7 @@
 
 #include "core/classes.h"
 #include "core/codepage.h"
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "ui/graphics/colors.h"
 
 #include <array>

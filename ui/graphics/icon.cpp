@@ -1,9 +1,9 @@
 #include "ui/graphics/icon.h"
 
-#include "core/exceptions.h"
 #include "core/filer.h"
 #include "core/published.h"
 #include "core/stream.h"
+#include "platform/exceptions.h"
 
 namespace qva {
 

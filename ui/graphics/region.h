@@ -5,7 +5,7 @@
 // so a shape built from a rectangle never covers its right column or bottom row.
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // byte instead; ui/graphics converts where a colour meets a pixel).
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 
 #include <cstdint>
 #include <vector>

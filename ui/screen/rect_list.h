@@ -1,7 +1,7 @@
 // Rectangle-list arithmetic for the screen's dirty areas and occlusion.
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 
 #include <vector>
 

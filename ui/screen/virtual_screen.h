@@ -27,7 +27,7 @@
 // free for the owner (the window object, for hit-testing). The screen must outlive its surfaces.
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 #include "ui/graphics/surface.h"
 
 #include <cstdint>

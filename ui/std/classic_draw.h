@@ -7,7 +7,7 @@
 // final pixels. They leave the canvas's pen and brush as they found them.
 #pragma once
 
-#include "core/geometry.h"
+#include "platform/geometry.h"
 #include "ui/graphics/canvas.h"
 
 #include <cstdint>

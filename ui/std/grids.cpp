@@ -1,8 +1,8 @@
 #include "ui/std/grids.h"
 
-#include "core/exceptions.h"
 #include "core/reader.h"
 #include "core/writer.h"
+#include "platform/exceptions.h"
 
 #include <algorithm>
 

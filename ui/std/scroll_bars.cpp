@@ -1,6 +1,6 @@
 #include "ui/std/scroll_bars.h"
 
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "ui/application.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 
 namespace qva {
 
