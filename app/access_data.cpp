@@ -1,6 +1,7 @@
 #include "app/access_data.h"
 
 #include "core/app_services.h"
+#include "core/class_registry.h"
 #include "core/files.h"
 #include "core/strings.h"
 #include "runtime/object_io.h"

@@ -2,7 +2,7 @@
 // record objects topic texts and hot spots carry (topic info, demo action, screen layout).
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "core/published.h"
 
 #include <memory>

@@ -1,12 +1,13 @@
 #include "app/data_classes.h"
 
 #include "app/access_data.h"
+#include "core/class_registry.h"
 #include "framework/form_par.h"
 #include "framework/framework_classes.h"
 #include "framework/my_timer.h"
 #include "media/media_script.h"
-#include "navigation/address.h"
 #include "navigation/addr_history_item.h"
+#include "navigation/address.h"
 #include "runtime/book_card.h"
 #include "runtime/file_source.h"
 

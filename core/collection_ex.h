@@ -2,7 +2,7 @@
 // and reference-counted items.
 #pragma once
 
-#include "core/classes.h"
+#include "core/collection.h"
 
 namespace qva {
 

@@ -1,5 +1,6 @@
 #include "core/component_list.h"
 
+#include "core/class_registry.h"
 #include "core/published.h"
 #include "core/reader.h"
 #include "core/writer.h"

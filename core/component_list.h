@@ -2,7 +2,7 @@
 // component, and the component list whose owned components are streamed as its children.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 
 #include <functional>
 #include <memory>

@@ -2,13 +2,16 @@
 // it when it declares extra streamed properties in DefineProperties.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "core/stream.h"
 
 #include <functional>
 #include <string>
 
 namespace qva {
+
+class TReader;
+class TWriter;
 
 class TFiler {
 public:

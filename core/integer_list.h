@@ -1,7 +1,7 @@
 // A persistent list of 32-bit integers.
 #pragma once
 
-#include "core/classes.h"
+#include "core/string_list.h"
 
 #include <cstdint>
 #include <vector>

@@ -23,7 +23,9 @@
 // float when zero, an event when unassigned.
 #pragma once
 
-#include "core/classes.h"
+#include "core/collection.h"
+#include "core/component.h"
+#include "core/string_list.h"
 
 #include <any>
 #include <optional>

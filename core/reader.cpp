@@ -1,6 +1,7 @@
 #include "core/reader.h"
 
 #include "core/binary_io.h"
+#include "core/class_registry.h"
 #include "core/extended_float.h"
 #include "core/format.h"
 #include "core/published.h"

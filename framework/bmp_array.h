@@ -3,7 +3,7 @@
 // a cell is a plain copy of its rectangle, whatever the file's colour depth.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "core/published.h"
 #include "platform/geometry.h"
 #include "runtime/file_source.h"

@@ -1,3 +1,4 @@
+#include "core/class_registry.h"
 #include "framework/form_par.h"
 
 namespace qva {

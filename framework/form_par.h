@@ -1,9 +1,10 @@
 // Small parameter holder that form files and book cards carry.
 #pragma once
 
-#include "core/classes.h"
-#include "core/published.h"
+#include "core/component.h"
 #include "core/component_list.h"
+#include "core/published.h"
+#include "core/string_list.h"
 
 #include <memory>
 #include <string>

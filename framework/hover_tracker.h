@@ -5,7 +5,7 @@
 // messages, it also notices a control that moves or appears under a pointer at rest.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "ui/controls.h"
 
 namespace qva {

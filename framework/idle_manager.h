@@ -17,7 +17,7 @@
 // Clearing Done asks the application to call the idle steps again at once instead of sleeping.
 #pragma once
 
-#include "core/classes.h"
+#include "core/collection.h"
 
 namespace qva {
 

@@ -3,7 +3,8 @@
 // enabled, and a timer with KeepPlane catches up the ticks it missed.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/event.h"
 #include "platform/clock.h"
 
 #include <vector>

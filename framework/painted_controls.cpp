@@ -1,6 +1,7 @@
 #include "framework/painted_controls.h"
 
 #include "core/app_services.h"
+#include "core/class_registry.h"
 #include "core/format.h"
 #include "core/strings.h"
 #include "ui/graphics/canvas.h"

@@ -1,6 +1,7 @@
 #include "framework/region_picture.h"
 
 #include "core/binary_io.h"
+#include "core/class_registry.h"
 #include "core/file_stream.h"
 #include "core/filer.h"
 #include "core/files.h"

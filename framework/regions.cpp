@@ -1,9 +1,10 @@
 #include "framework/regions.h"
 
 #include "core/binary_io.h"
-#include "core/files.h"
+#include "core/class_registry.h"
 #include "core/file_stream.h"
 #include "core/filer.h"
+#include "core/files.h"
 #include "core/format.h"
 #include "core/object_text.h"
 #include "core/reader.h"

@@ -8,7 +8,9 @@
 // region object can serve whoever places it last. A region nobody placed stays where it is.
 #pragma once
 
-#include "core/classes.h"
+#include "core/collection.h"
+#include "core/component.h"
+#include "core/list.h"
 #include "core/published.h"
 #include "platform/geometry.h"
 #include "ui/graphics/region.h"

@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the binary component stream reader, with a few registered classes that
 // have every kind of property, children, collections and defined properties. Whatever the bytes,
 // the read either succeeds or raises a stream error, and frees what it made.
+#include "core/class_registry.h"
+#include "core/component_list.h"
+#include "core/integer_list.h"
 #include "core/published.h"
 #include "core/reader.h"
 #include "core/writer.h"
-#include "core/component_list.h"
-#include "core/integer_list.h"
 #include "runtime/type_utils.h"
 
 #include <cstddef>

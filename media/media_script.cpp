@@ -1,11 +1,12 @@
 #include "media/media_script.h"
 
 #include "core/app_services.h"
+#include "core/class_registry.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
-#include "runtime/object_io.h"
 #include "runtime/file_formats.h"
+#include "runtime/object_io.h"
 #include "runtime/string_utils.h"
 
 #include <algorithm>

@@ -4,10 +4,11 @@
 // the position has reached.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/component_list.h"
+#include "core/event.h"
 #include "core/published.h"
 #include "framework/my_timer.h"
-#include "core/component_list.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "navigation/address.h"
 
+#include "core/class_registry.h"
 #include "core/format.h"
 #include "core/published.h"
 #include "core/strings.h"

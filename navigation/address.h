@@ -3,9 +3,10 @@
 // hook items (TAddrItem), each holding a value that says what its hook window shows.
 #pragma once
 
-#include "core/classes.h"
-#include "core/published.h"
+#include "core/collection.h"
 #include "core/collection_ex.h"
+#include "core/component.h"
+#include "core/published.h"
 
 #include <functional>
 #include <memory>

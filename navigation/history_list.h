@@ -3,7 +3,8 @@
 // the owner feeds the place it leaves back in while the list is jumping.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/event.h"
 
 #include <memory>
 #include <vector>

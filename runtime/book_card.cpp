@@ -1,5 +1,6 @@
 #include "runtime/book_card.h"
 
+#include "core/class_registry.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"

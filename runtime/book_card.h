@@ -4,11 +4,13 @@
 // environment and the conversion-filter base.
 #pragma once
 
-#include "core/classes.h"
-#include "core/published.h"
-#include "framework/form_par.h"
+#include "core/collection.h"
 #include "core/collection_ex.h"
+#include "core/component.h"
 #include "core/component_list.h"
+#include "core/published.h"
+#include "core/string_list.h"
+#include "framework/form_par.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "runtime/context.h"
 
 #include "core/app_services.h"
-#include "core/classes.h"
 #include "core/files.h"
 #include "core/format.h"
+#include "core/string_list.h"
 #include "core/strings.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"

@@ -2,7 +2,7 @@
 // TFileSourcer, which loads a component's content from its file whenever the name changes.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "core/file_stream.h"
 #include "core/published.h"
 #include "runtime/url_loading.h"

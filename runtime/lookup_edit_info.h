@@ -1,7 +1,8 @@
 // Settings of the object framework's lookup editors.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/event.h"
 #include "core/published.h"
 
 #include <string>

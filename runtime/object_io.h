@@ -6,7 +6,8 @@
 // Objects returned are the caller's to free, except a root passed in (which is filled, not made).
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/list.h"
 #include "core/stream.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Splitting a text at a separator into a string list.
 #pragma once
 
-#include "core/classes.h"
+#include "core/string_list.h"
 
 #include <memory>
 #include <string_view>

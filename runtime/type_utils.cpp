@@ -1,11 +1,12 @@
 #include "runtime/type_utils.h"
 
-#include "core/files.h"
-#include "core/format.h"
-#include "core/strings.h"
+#include "core/class_registry.h"
 #include "core/collection_ex.h"
 #include "core/component_list.h"
+#include "core/files.h"
+#include "core/format.h"
 #include "core/integer_list.h"
+#include "core/strings.h"
 #include "runtime/lookup_edit_info.h"
 
 namespace qva {

@@ -2,8 +2,9 @@
 // registered component that lists the files of a folder.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "core/published.h"
+#include "core/string_list.h"
 
 #include <memory>
 #include <string>

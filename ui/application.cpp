@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "core/class_registry.h"
 #include "ui/dialogs.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include "core/class_registry.h"
 #include "core/filer.h"
 #include "core/reader.h"
 #include "core/strings.h"

@@ -19,7 +19,8 @@
 // the mouse from the press to the release. Key messages go to the focused control.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/event.h"
 #include "core/published.h"
 #include "platform/geometry.h"
 #include "platform/input_events.h"

@@ -1,6 +1,7 @@
 // Constructing forms with their designed layout: the chain of layouts of the form's class and its
 // ancestors (built-in resources, or a form file handed in for the form's own class), OnCreate in
 // the old or new order, and showing forms whose layout asks to be visible.
+#include "core/class_registry.h"
 #include "core/format.h"
 #include "core/reader.h"
 #include "core/stream.h"

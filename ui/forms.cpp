@@ -1,5 +1,6 @@
 #include "ui/forms.h"
 
+#include "core/class_registry.h"
 #include "core/reader.h"
 #include "core/writer.h"
 

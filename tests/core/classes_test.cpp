@@ -1,4 +1,5 @@
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/string_list.h"
 #include "core/published.h"
 #include "core/stream.h"
 

@@ -1,4 +1,6 @@
-#include "core/classes.h"
+#include "core/class_registry.h"
+#include "core/collection.h"
+#include "core/component.h"
 #include "core/format.h"
 #include "core/published.h"
 #include "support/test_classes.h"

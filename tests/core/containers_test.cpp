@@ -1,5 +1,6 @@
 // The containers every subsystem builds on: integer lists, component lists, collections whose owner
 // comes later, reference-counted components and items, and the progress-reporting stream.
+#include "core/class_registry.h"
 #include "core/collection_ex.h"
 #include "core/component_list.h"
 #include "core/integer_list.h"

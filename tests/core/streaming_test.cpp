@@ -1,4 +1,5 @@
 #include "core/binary_io.h"
+#include "core/class_registry.h"
 #include "core/reader.h"
 #include "core/writer.h"
 #include "support/test_classes.h"

@@ -1,13 +1,13 @@
 #include "runtime/context.h"
 
 #include "app/data_classes.h"
-#include "core/classes.h"
+#include "core/string_list.h"
+#include "platform/http.h"
 #include "runtime/book_card.h"
 #include "runtime/compressed_stream.h"
 #include "support/http_test_server.h"
 #include "support/recording_services.h"
 #include "support/temp_dir.h"
-#include "platform/http.h"
 
 #include <gtest/gtest.h>
 

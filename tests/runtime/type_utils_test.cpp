@@ -1,3 +1,4 @@
+#include "core/class_registry.h"
 #include "core/files.h"
 #include "core/published.h"
 #include "runtime/object_io.h"

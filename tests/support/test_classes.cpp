@@ -1,5 +1,6 @@
 #include "support/test_classes.h"
 
+#include "core/class_registry.h"
 #include "core/filer.h"
 
 namespace qvatest {

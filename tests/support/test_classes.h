@@ -2,7 +2,9 @@
 // a sub-object, and a form class with published methods and fields.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/string_list.h"
+#include "core/collection.h"
 #include "core/published.h"
 
 #include <memory>

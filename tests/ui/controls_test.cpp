@@ -1,5 +1,6 @@
 // Controls: where mouse input lands, how windows and graphic controls paint their areas, and a
 // control tree read from object text.
+#include "core/class_registry.h"
 #include "core/reader.h"
 #include "core/writer.h"
 #include "ui/controls.h"

@@ -1,6 +1,7 @@
 // Forms constructed with their designed layout: built-in resources of the class and its
 // ancestors, non-visual components among the children, OnCreate in both creation orders, and
 // forms created from a form file through the class registry.
+#include "core/class_registry.h"
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "core/stream.h"

@@ -1,5 +1,6 @@
 // Forms on the virtual screen: frame and caption, input routed through non-client hit testing,
 // caption drags, activation and closing.
+#include "core/class_registry.h"
 #include "platform/headless.h"
 #include "support/app_rig.h"
 #include "ui/forms.h"

@@ -2,7 +2,7 @@
 // (its palette and, until the pixels are drawn on, its colour indices).
 #pragma once
 
-#include "core/classes.h"
+#include "core/persistent.h"
 #include "core/stream.h"
 #include "platform/exceptions.h"
 #include "ui/graphics/colors.h"

@@ -3,8 +3,9 @@
 // Texts are 8-bit in the code page of the font's character set.
 #pragma once
 
-#include "core/classes.h"
 #include "core/codepage.h"
+#include "core/persistent.h"
+#include "core/set.h"
 #include "platform/exceptions.h"
 #include "ui/graphics/colors.h"
 

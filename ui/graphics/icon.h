@@ -2,7 +2,7 @@
 // desktop draws window icons, but a form read and written back must keep its icon whole.
 #pragma once
 
-#include "core/classes.h"
+#include "core/persistent.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "ui/std/buttons.h"
 
 #include "core/binary_io.h"
+#include "core/class_registry.h"
 #include "core/filer.h"
 #include "core/strings.h"
 #include "ui/application.h"

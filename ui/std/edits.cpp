@@ -1,5 +1,6 @@
 #include "ui/std/edits.h"
 
+#include "core/class_registry.h"
 #include "core/codepage.h"
 #include "ui/clipboard.h"
 

@@ -1,3 +1,4 @@
+#include "core/class_registry.h"
 #include "ui/std/ext_ctrls.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "ui/std/grids.h"
 
+#include "core/class_registry.h"
 #include "core/reader.h"
 #include "core/writer.h"
 #include "platform/exceptions.h"

@@ -5,8 +5,9 @@
 // step of its work is a virtual operation they may replace.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
 #include "core/published.h"
+#include "core/string_list.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
 #include "ui/std/scroll_bars.h"

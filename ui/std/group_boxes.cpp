@@ -1,3 +1,4 @@
+#include "core/class_registry.h"
 #include "ui/std/group_boxes.h"
 
 #include <algorithm>

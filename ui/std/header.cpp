@@ -1,5 +1,6 @@
 #include "ui/std/header.h"
 
+#include "core/class_registry.h"
 #include "core/filer.h"
 #include "core/reader.h"
 #include "core/writer.h"

@@ -1,5 +1,6 @@
 #include "ui/std/labels.h"
 
+#include "core/class_registry.h"
 #include "core/strings.h"
 
 namespace qva {

@@ -1,5 +1,6 @@
 #include "ui/std/list_boxes.h"
 
+#include "core/class_registry.h"
 #include "core/format.h"
 #include "core/strings.h"
 #include "ui/application.h"

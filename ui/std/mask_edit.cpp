@@ -1,5 +1,6 @@
 #include "ui/std/mask_edit.h"
 
+#include "core/class_registry.h"
 #include "ui/clipboard.h"
 
 #include <algorithm>

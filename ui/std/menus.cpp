@@ -1,5 +1,6 @@
 #include "ui/std/menus.h"
 
+#include "core/class_registry.h"
 #include "core/strings.h"
 #include "ui/application.h"
 

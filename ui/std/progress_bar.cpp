@@ -1,3 +1,4 @@
+#include "core/class_registry.h"
 #include "ui/std/progress_bar.h"
 
 #include <algorithm>

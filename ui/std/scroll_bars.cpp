@@ -1,5 +1,6 @@
 #include "ui/std/scroll_bars.h"
 
+#include "core/class_registry.h"
 #include "platform/exceptions.h"
 #include "ui/application.h"
 

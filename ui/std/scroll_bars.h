@@ -7,7 +7,8 @@
 // the thumb where the pointer put it.
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/event.h"
 #include "core/published.h"
 #include "ui/controls.h"
 

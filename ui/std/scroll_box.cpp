@@ -1,3 +1,4 @@
+#include "core/class_registry.h"
 #include "ui/std/scroll_box.h"
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 // hold as HorzScrollBar.Range = ... and VertScrollBar.Position = ....
 #pragma once
 
-#include "core/classes.h"
+#include "core/component.h"
+#include "core/event.h"
 #include "core/published.h"
 #include "ui/controls.h"
 #include "ui/forms.h"

@@ -1,5 +1,6 @@
 #include "ui/std/standard_classes.h"
 
+#include "core/class_registry.h"
 #include "ui/std/buttons.h"
 #include "ui/std/edits.h"
 #include "ui/std/ext_ctrls.h"

@@ -1,5 +1,6 @@
 #include "ui/std/tabs.h"
 
+#include "core/class_registry.h"
 #include "core/filer.h"
 #include "core/format.h"
 #include "core/reader.h"

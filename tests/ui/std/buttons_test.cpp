@@ -1,6 +1,7 @@
 // Buttons on a dialog read from a form file: Enter and Escape through the default and cancel
 // buttons, accelerators, presses that are dragged off, check boxes, radio buttons, speed-button
 // groups and the radio group.
+#include "core/class_registry.h"
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "core/writer.h"

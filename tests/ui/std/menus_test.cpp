@@ -1,5 +1,6 @@
 // Menus: the tree as form files hold it, the popup that opens on the right button, the menu bar,
 // and the keyboard inside open menus.
+#include "core/class_registry.h"
 #include "support/app_rig.h"
 #include "ui/std/menus.h"
 

@@ -1,4 +1,5 @@
 // One form file naming every standard class loads through the class registry and paints.
+#include "core/class_registry.h"
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "platform/headless.h"

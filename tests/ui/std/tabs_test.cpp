@@ -1,5 +1,6 @@
 // Tabs and pages: notebooks read from form files show only their active page; the tab set and
 // the tabbed notebook switch pages by mouse and keyboard.
+#include "core/class_registry.h"
 #include "support/app_rig.h"
 #include "ui/std/tabs.h"
 
