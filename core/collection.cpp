@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/published.h"
+#include "core/scope_guard.h"
 
 #include <algorithm>
 
@@ -131,14 +132,11 @@ void TCollection::Assign(const TPersistent* source) {
     if (auto* src = dynamic_cast<const TCollection*>(source)) {
         if (src == this) return;
         BeginUpdate();
-        try {
+        {
+            TScopeExit endUpdate([&] { EndUpdate(); });
             Clear();
             for (TCollectionItem* item : src->items_) Add()->Assign(item);
-        } catch (...) {
-            EndUpdate();
-            throw;
         }
-        EndUpdate();
         return;
     }
     TPersistent::Assign(source);

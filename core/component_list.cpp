@@ -3,6 +3,7 @@
 #include "core/class_registry.h"
 #include "core/published.h"
 #include "core/reader.h"
+#include "core/scope_guard.h"
 #include "core/writer.h"
 
 namespace qva {
@@ -27,15 +28,12 @@ bool TComponentList::QueryRoot() {
 TComponentList* TComponentList::Clone() {
     SetChanging(true);
     TPersistent* copy = nullptr;
-    try {
+    {
+        TScopeExit endChanging([&] { SetChanging(false); });
         // The copy is made by class name, so the class must be known by it.
         RegisterClass(ClassType());
         copy = BinaryToComponent(ComponentToBinary(this));
-    } catch (...) {
-        SetChanging(false);
-        throw;
     }
-    SetChanging(false);
     return static_cast<TComponentList*>(copy);
 }
 

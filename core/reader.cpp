@@ -5,6 +5,7 @@
 #include "core/extended_float.h"
 #include "core/format.h"
 #include "core/published.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 
 #include <algorithm>
@@ -480,14 +481,9 @@ void TReader::ReadData(TPersistent* instance) {
     }
     std::vector<Fixup> fixups;
     fixups_ = &fixups;
-    try {
-        ReadDataInner(instance);
-        DoFixupReferences();
-    } catch (...) {
-        fixups_ = nullptr;
-        throw;
-    }
-    fixups_ = nullptr;
+    TScopeExit restore([&] { fixups_ = nullptr; });
+    ReadDataInner(instance);
+    DoFixupReferences();
 }
 
 void TReader::ReadDataInner(TPersistent* instance) {
@@ -504,16 +500,12 @@ void TReader::ReadDataInner(TPersistent* instance) {
     owner_ = comp->GetChildOwner();
     if (!owner_) owner_ = root_;
     parent_ = comp->GetChildParent();
-    try {
-        while (!EndOfList()) ReadComponent();
-        ReadListEnd();
-    } catch (...) {
+    TScopeExit restore([&] {
         owner_ = oldOwner;
         parent_ = oldParent;
-        throw;
-    }
-    owner_ = oldOwner;
-    parent_ = oldParent;
+    });
+    while (!EndOfList()) ReadComponent();
+    ReadListEnd();
 }
 
 TComponent* TReader::ReadComponent() {
@@ -542,13 +534,10 @@ TComponent* TReader::ReadComponent() {
     if (parent_) result->SetParentComponent(parent_);
     TComponent* outer = currentComponent_;
     currentComponent_ = result;
-    try {
+    {
+        TScopeExit restore([&] { currentComponent_ = outer; });
         ReadData(result);
-    } catch (...) {
-        currentComponent_ = outer;
-        throw;
     }
-    currentComponent_ = outer;
     result->SetStateFlag(csReading, false);
     if ((flags & ffChildPos) && parent_) parent_->SetChildOrder(result, childPos);
     return result;
@@ -679,36 +668,28 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
 void TReader::ReadCollection(TCollection* collection) {
     DepthGuard guard(depth_);
     collection->BeginUpdate();
-    try {
-        if (!EndOfList()) {
-            // Items about to go: forget the references read into them.
-            auto dies = [&](const Fixup& f) {
-                return std::any_of(f.items.begin(), f.items.end(), [&](TCollectionItem* i) { return i->Collection() == collection; });
-            };
-            fixups_->erase(std::remove_if(fixups_->begin(), fixups_->end(), dies), fixups_->end());
-            collection->Clear();
-        }
-        while (!EndOfList()) {
-            const TValueType v = NextValue();
-            if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();
-            ReadListBegin();
-            TCollectionItem* item = collection->Add();
-            currentItems_.push_back(item);
-            try {
-                while (!EndOfList()) ReadProperty(item);
-            } catch (...) {
-                currentItems_.pop_back();
-                throw;
-            }
-            currentItems_.pop_back();
-            ReadListEnd();
+    TScopeExit endUpdate([&] { collection->EndUpdate(); });
+    if (!EndOfList()) {
+        // Items about to go: forget the references read into them.
+        auto dies = [&](const Fixup& f) {
+            return std::any_of(f.items.begin(), f.items.end(), [&](TCollectionItem* i) { return i->Collection() == collection; });
+        };
+        fixups_->erase(std::remove_if(fixups_->begin(), fixups_->end(), dies), fixups_->end());
+        collection->Clear();
+    }
+    while (!EndOfList()) {
+        const TValueType v = NextValue();
+        if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();
+        ReadListBegin();
+        TCollectionItem* item = collection->Add();
+        currentItems_.push_back(item);
+        {
+            TScopeExit popItem([&] { currentItems_.pop_back(); });
+            while (!EndOfList()) ReadProperty(item);
         }
         ReadListEnd();
-    } catch (...) {
-        collection->EndUpdate();
-        throw;
     }
-    collection->EndUpdate();
+    ReadListEnd();
 }
 
 void TReader::DoFixupReferences() {

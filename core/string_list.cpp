@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/published.h"
+#include "core/scope_guard.h"
 #include "core/stream.h"
 #include "core/strings.h"
 
@@ -92,21 +93,16 @@ std::string TStrings::Text() const {
 
 void TStrings::SetText(std::string_view text) {
     BeginUpdate();
-    try {
-        Clear();
-        size_t p = 0;
-        while (p < text.size()) {
-            const size_t start = p;
-            while (p < text.size() && text[p] != '\r' && text[p] != '\n') ++p;
-            Add(std::string(text.substr(start, p - start)));
-            if (p < text.size() && text[p] == '\r') ++p;
-            if (p < text.size() && text[p] == '\n') ++p;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    size_t p = 0;
+    while (p < text.size()) {
+        const size_t start = p;
+        while (p < text.size() && text[p] != '\r' && text[p] != '\n') ++p;
+        Add(std::string(text.substr(start, p - start)));
+        if (p < text.size() && text[p] == '\r') ++p;
+        if (p < text.size() && text[p] == '\n') ++p;
     }
-    EndUpdate();
 }
 
 std::string TStrings::DelimitedText() const {
@@ -127,46 +123,41 @@ std::string TStrings::DelimitedText() const {
 void TStrings::SetDelimitedText(std::string_view text) {
     auto blank = [](char ch) { return ch != 0 && static_cast<unsigned char>(ch) <= ' '; };
     BeginUpdate();
-    try {
-        Clear();
-        size_t p = 0;
-        const size_t n = text.size();
-        while (p < n && blank(text[p])) ++p;
-        while (p < n) {
-            std::string s;
-            if (text[p] == QuoteChar) {
-                ++p;
-                while (p < n) {
-                    if (text[p] == QuoteChar) {
-                        if (p + 1 < n && text[p + 1] == QuoteChar) {
-                            s += QuoteChar;
-                            p += 2;
-                            continue;
-                        }
-                        ++p;
-                        break;
+    TScopeExit endUpdate([&] { EndUpdate(); });
+    Clear();
+    size_t p = 0;
+    const size_t n = text.size();
+    while (p < n && blank(text[p])) ++p;
+    while (p < n) {
+        std::string s;
+        if (text[p] == QuoteChar) {
+            ++p;
+            while (p < n) {
+                if (text[p] == QuoteChar) {
+                    if (p + 1 < n && text[p + 1] == QuoteChar) {
+                        s += QuoteChar;
+                        p += 2;
+                        continue;
                     }
-                    s += text[p++];
-                }
-            } else {
-                const size_t start = p;
-                while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != Delimiter) ++p;
-                s.assign(text.substr(start, p - start));
-            }
-            Add(s);
-            while (p < n && blank(text[p])) ++p;
-            if (p < n && text[p] == Delimiter) {
-                if (p + 1 >= n) Add("");
-                do
                     ++p;
-                while (p < n && blank(text[p]));
+                    break;
+                }
+                s += text[p++];
             }
+        } else {
+            const size_t start = p;
+            while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != Delimiter) ++p;
+            s.assign(text.substr(start, p - start));
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(s);
+        while (p < n && blank(text[p])) ++p;
+        if (p < n && text[p] == Delimiter) {
+            if (p + 1 >= n) Add("");
+            do
+                ++p;
+            while (p < n && blank(text[p]));
+        }
     }
-    EndUpdate();
 }
 
 std::string TStrings::CommaText() const {
@@ -184,15 +175,11 @@ void TStrings::SetCommaText(std::string_view text) {
     const char d = Delimiter, q = QuoteChar;
     Delimiter = ',';
     QuoteChar = '"';
-    try {
-        SetDelimitedText(text);
-    } catch (...) {
+    TScopeExit restore([&] {
         Delimiter = d;
         QuoteChar = q;
-        throw;
-    }
-    Delimiter = d;
-    QuoteChar = q;
+    });
+    SetDelimitedText(text);
 }
 
 std::string TStrings::Names(int index) const {
@@ -228,14 +215,11 @@ void TStrings::Assign(const TPersistent* source) {
     if (auto* src = dynamic_cast<const TStrings*>(source)) {
         if (src == this) return;
         BeginUpdate();
-        try {
+        {
+            TScopeExit endUpdate([&] { EndUpdate(); });
             Clear();
             AddStrings(*src);
-        } catch (...) {
-            EndUpdate();
-            throw;
         }
-        EndUpdate();
         return;
     }
     TPersistent::Assign(source);

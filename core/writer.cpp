@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/published.h"
 #include "core/reader.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 
 #include <cmath>
@@ -248,19 +249,14 @@ void TWriter::DefineBinaryProperty(const std::string& name, const std::function<
 
 void TWriter::WriteComponent(TComponent* component) {
     component->SetStateFlag(csWriting, true);
-    try {
-        WritePrefix(0, 0);
-        WriteStr(component->ClassName());
-        WriteStr(component->Name());
-        WriteProperties(component);
-        WriteListEnd();
-        component->GetChildren([this](TComponent* child) { WriteComponent(child); }, root_);
-        WriteListEnd();
-    } catch (...) {
-        component->SetStateFlag(csWriting, false);
-        throw;
-    }
-    component->SetStateFlag(csWriting, false);
+    TScopeExit endWriting([&] { component->SetStateFlag(csWriting, false); });
+    WritePrefix(0, 0);
+    WriteStr(component->ClassName());
+    WriteStr(component->Name());
+    WriteProperties(component);
+    WriteListEnd();
+    component->GetChildren([this](TComponent* child) { WriteComponent(child); }, root_);
+    WriteListEnd();
 }
 
 void TWriter::WriteRootComponent(TComponent* root) {
@@ -291,14 +287,11 @@ void TStrings::DefineProperties(TFiler& filer) {
         [this](TReader& r) {
             r.ReadListBegin();
             BeginUpdate();
-            try {
+            {
+                TScopeExit endUpdate([&] { EndUpdate(); });
                 Clear();
                 while (!r.EndOfList()) Add(r.ReadString());
-            } catch (...) {
-                EndUpdate();
-                throw;
             }
-            EndUpdate();
             r.ReadListEnd();
         },
         [this](TWriter& w) {

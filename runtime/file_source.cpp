@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/files.h"
 #include "core/format.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 #include "runtime/context.h"
 
@@ -75,13 +76,8 @@ void TFileSourcer::CallLoad(TStream* stream, const std::string& fullName) {
     // and sets the name again would otherwise recurse without end.
     bool was = loading_;
     loading_ = true;
-    try {
-        OnLoad(stream, fullName);
-    } catch (...) {
-        loading_ = was;
-        throw;
-    }
-    loading_ = was;
+    TScopeExit restore([&] { loading_ = was; });
+    OnLoad(stream, fullName);
 }
 
 void TFileSourcer::ClearBeforeSave() {

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "core/class_registry.h"
+#include "core/scope_guard.h"
 #include "ui/dialogs.h"
 
 #include <algorithm>
@@ -225,7 +226,8 @@ int TApplication::ShowModal(TForm& form) {
     form.SetModalResult(mrNone);
     form.Show();
     int result = mrCancel;
-    try {
+    {
+        TScopeExit enableForms([&] { for (TForm* f : disabled) f->SetEnabled(true); });
         while (guard.Get() && !terminated_) {
             HandleMessage();
             if (!guard.Get()) break;
@@ -235,11 +237,7 @@ int TApplication::ShowModal(TForm& form) {
             }
             if (!form.Visible()) break;
         }
-    } catch (...) {
-        for (TForm* f : disabled) f->SetEnabled(true);
-        throw;
     }
-    for (TForm* f : disabled) f->SetEnabled(true);
     if (guard.Get()) {
         form.Hide();
         if (result == mrCancel && form.ModalResult() != mrNone) result = form.ModalResult();

@@ -3,6 +3,7 @@
 #include "core/class_registry.h"
 #include "core/filer.h"
 #include "core/reader.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 #include "core/writer.h"
 
@@ -92,13 +93,8 @@ void TControl::FontChanged() {
 void TControl::AssignParentFont() {
     if (!parent_) return;
     takingParentFont_ = true;
-    try {
-        font_.Assign(parent_->Font());
-    } catch (...) {
-        takingParentFont_ = false;
-        throw;
-    }
-    takingParentFont_ = false;
+    TScopeExit restore([&] { takingParentFont_ = false; });
+    font_.Assign(parent_->Font());
 }
 
 void TControl::CMParentFontChanged(TMessage&) {
@@ -438,13 +434,8 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 void TGraphicControl::PaintControl(TCanvas& canvas) {
     canvas_ = &canvas;
     canvas.Font = font_;
-    try {
-        Paint();
-    } catch (...) {
-        canvas_ = nullptr;
-        throw;
-    }
-    canvas_ = nullptr;
+    TScopeExit restore([&] { canvas_ = nullptr; });
+    Paint();
 }
 
 // ---- TWinControl ------------------------------------------------------------------------------------------
@@ -765,13 +756,8 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRgn& deviceClip) 
         canvas.OffsetWindowOrg(-r.Left, -r.Top);
         canvas.Brush = TBrush();
         canvas.Pen = TPen();
-        try {
-            c->PaintControl(canvas);
-        } catch (...) {
-            canvas.RestoreState(level);
-            throw;
-        }
-        canvas.RestoreState(level);
+        TScopeExit restoreCanvas([&] { canvas.RestoreState(level); });
+        c->PaintControl(canvas);
     }
 }
 
@@ -934,13 +920,8 @@ void TWinControl::Resize() { Realign(); }
 void TWinControl::Realign() {
     if (aligning_ || HasState(csLoading) || HasState(csDestroying)) return;
     ++aligning_;
-    try {
-        AlignChildren();
-    } catch (...) {
-        --aligning_;
-        throw;
-    }
-    --aligning_;
+    TScopeExit restore([&] { --aligning_; });
+    AlignChildren();
 }
 
 void TWinControl::AlignChildren() {

@@ -4,6 +4,7 @@
 #include "core/class_registry.h"
 #include "core/format.h"
 #include "core/reader.h"
+#include "core/scope_guard.h"
 #include "core/stream.h"
 #include "ui/application.h"
 #include "ui/form_resources.h"
@@ -56,13 +57,10 @@ void TForm::InitLayout(const TClass* cls) {
     if (streams.empty()) return;
     if (Name().empty()) TakeUniqueName(PeekRoot(*streams.back()).second);
     creating_ = true;
-    try {
+    {
+        TScopeExit restore([&] { creating_ = false; });
         ReadComponentChain(this, streams);
-    } catch (...) {
-        creating_ = false;
-        throw;
     }
-    creating_ = false;
     if (oldCreateOrder_) DoCreate();
 }
 
@@ -93,18 +91,15 @@ std::pair<std::string, std::string> PeekRoot(TStream& stream) {
     const int64_t pos = stream.GetPosition();
     TReader r(stream);
     std::pair<std::string, std::string> names;
-    try {
+    {
+        TScopeExit restore([&] { stream.SetPosition(pos); });
         r.ReadSignature();
         uint8_t flags = 0;
         int childPos = 0;
         r.ReadPrefix(flags, childPos);
         names.first = r.ReadStr();
         names.second = r.ReadStr();
-    } catch (...) {
-        stream.SetPosition(pos);
-        throw;
     }
-    stream.SetPosition(pos);
     return names;
 }
 
@@ -131,13 +126,10 @@ TForm* CreateFormFromStream(TStream& stream, TComponent* owner) {
         throw EReadError(Format("%s is not a form class", name));
     gFormFile = &stream;
     TObject* obj = nullptr;
-    try {
+    {
+        TScopeExit restore([&] { gFormFile = nullptr; });
         obj = cls->Create(owner);
-    } catch (...) {
-        gFormFile = nullptr;
-        throw;
     }
-    gFormFile = nullptr;
     return static_cast<TForm*>(obj);
 }
 

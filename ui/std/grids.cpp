@@ -2,6 +2,7 @@
 
 #include "core/class_registry.h"
 #include "core/reader.h"
+#include "core/scope_guard.h"
 #include "core/writer.h"
 #include "platform/exceptions.h"
 
@@ -806,13 +807,10 @@ void TCustomGrid::Paint() {
             } else {
                 canvas.Brush.Color = fixed ? fixedColor_ : Color();
             }
-            try {
+            {
+                TScopeExit restoreCanvas([&] { canvas.RestoreState(level); });
                 DrawCell(cs.Index, rs.Index, cell, state);
-            } catch (...) {
-                canvas.RestoreState(level);
-                throw;
             }
-            canvas.RestoreState(level);
             if (defaultDrawing_ && fixed) {
                 TRect e = cell;
                 canvas.DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
