@@ -4,6 +4,7 @@
 #include "core/class_registry.h"
 #include "core/files.h"
 #include "core/format.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 #include "runtime/file_formats.h"
 #include "runtime/object_io.h"
@@ -47,15 +48,11 @@ void TMediaScript::Clear() {
 }
 
 void TMediaScript::SortByTime() {
-    std::vector<TComponent*> order;
-    for (int i = 0; i < ComponentCount(); ++i) order.push_back(Components(i));
-    auto timeOf = [](TComponent* c) {
-        auto* b = dynamic_cast<TNSBookmark*>(c);
-        return b ? b->Time : 0.0;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](TComponent* a, TComponent* b) { return timeOf(a) < timeOf(b); });
-    for (TComponent* c : order) RemoveComponent(c);
-    for (TComponent* c : order) InsertComponent(c);
+    std::vector<TNSBookmark*> order;
+    for (int i = 0; i < Count(); ++i) order.push_back(Bookmarks(i));
+    std::stable_sort(order.begin(), order.end(), [](TNSBookmark* a, TNSBookmark* b) { return a->Time < b->Time; });
+    for (TNSBookmark* b : order) RemoveComponent(b);
+    for (TNSBookmark* b : order) InsertComponent(b);
 }
 
 TNSBookmark* TMediaScript::BookmarkAt(double t) const {
@@ -99,6 +96,17 @@ TMediaScript* MediaScriptFromText(std::string_view text, TMediaScript* existing,
     if (read != existing) created.reset(read);
     auto* script = dynamic_cast<TMediaScript*>(read);
     if (!script) throw EInvalidCast(Format("LoadMediaScript: \"%s\" holds a %s, not a TMediaScript", fileName, read->ClassName()));
+    // Every child is a bookmark: a stray component is a damaged file, refused here once rather
+    // than on every timer tick of the player that looks the bookmarks up.
+    for (int i = 0; i < script->ComponentCount(); ++i) {
+        TComponent* child = script->Components(i);
+        if (!dynamic_cast<TNSBookmark*>(child)) {
+            const std::string message =
+                Format("LoadMediaScript: \"%s\" holds a %s where only bookmarks belong", fileName, child->ClassName());
+            if (existing) existing->Clear();
+            throw EInvalidCast(message);
+        }
+    }
     created.release();
     return script;
 }
@@ -200,12 +208,9 @@ void TMediaScriptPlayer::DoPlayRange(double start, double end, TPlayerEvent call
     endTime_ = end;
     DoSeek(start);
     currentBookmark_ = nullptr;
-    try {
-        DoPlay();
-    } catch (...) {
-        timer_->SetEnabled(false);
-        throw;
-    }
+    TScopeExit quietTimer([this] { timer_->SetEnabled(false); });
+    DoPlay();
+    quietTimer.Dismiss();
     timer_->SetEnabled(true);
 }
 
@@ -219,7 +224,8 @@ void TMediaScriptPlayer::Notify(const TPlayerEvent& callback, TPlayerEventKind k
 }
 
 void TMediaScriptPlayer::TimerTick(TObject* sender) {
-    if (!callback_) return;
+    // The end of the range is watched even when nobody listens any more (a receiver that failed
+    // was disconnected): the device must still be stopped and the timer quieted.
     TPlayerEvent callback = callback_;
     double p = GetPosition();
     if (!(p < endTime_)) {
@@ -227,6 +233,7 @@ void TMediaScriptPlayer::TimerTick(TObject* sender) {
         Notify(callback, pk_End, "");
         return;
     }
+    if (!callback) return;
     Notify(callback, pk_Tick, "");
     TNSBookmark* b = MediaScript()->BookmarkAt(GetPosition());
     if (b == currentBookmark_) return;

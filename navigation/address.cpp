@@ -241,8 +241,13 @@ void TAddrItem::Assign(const TPersistent* source) {
         inherited::Assign(source);
         return;
     }
+    // An item never given a value passes that on: the target's old value must not survive.
+    if (!src->value_) {
+        value_.reset();
+        return;
+    }
     SetItemType(src->ItemType());
-    if (src->value_) AddrItem()->Assign(src->value_.get());
+    AddrItem()->Assign(src->value_.get());
 }
 
 TAddrItems::TAddrItems(TPersistent* owner) : TCollectionEx(TAddrItem::StaticClass(), owner) {}
@@ -263,9 +268,13 @@ TPerAddress::TPerAddress(TCollection* collection) : TCollectionItem(collection) 
 
 void SetPerAddressJumpHandler(TPerAddressJump handler) { JumpHandler() = std::move(handler); }
 
+void MissingDispatcher() {
+    throw EInvalidOperation("Missing App Dispecer. Put Dispecer component to main form and assign its value to FDispecer variable");
+}
+
 bool TPerAddress::Jump() const {
     if (IsEmpty()) return true;
-    if (!JumpHandler()) throw EInvalidOperation("TPerAddress.Jump: No dispatcher");
+    if (!JumpHandler()) MissingDispatcher();
     JumpHandler()(*this);
     return false;
 }

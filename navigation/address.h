@@ -163,6 +163,8 @@ class TPerAddress : public TCollectionItem {
 // The dispatcher's JumpToPerAddress; TPerAddress::Jump calls it. The dispatcher sets it.
 using TPerAddressJump = std::function<void(const TPerAddress&)>;
 void SetPerAddressJumpHandler(TPerAddressJump handler);
+// Raises what every jump made while no dispatcher exists fails with.
+[[noreturn]] void MissingDispatcher();
 
 class TAddress : public TComponent {
     QVA_CLASS(TAddress, TComponent)

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/published.h"
+#include "core/scope_guard.h"
 
 namespace qva {
 
@@ -86,7 +87,7 @@ void THistoryListEx::Changed() {
 }
 
 void THistoryListEx::Clear() {
-    items_.clear();
+    while (!items_.empty()) Retire(Count() - 1);
     current_ = 0;
     if (!HasState(csDestroying)) Changed();
 }
@@ -131,18 +132,15 @@ void THistoryListEx::AddToHistory(std::unique_ptr<THistoryListItem> item) {
 void THistoryListEx::GoToItem(int index) {
     if (index == current_ || index < 0 || index >= Count()) return;
     std::unique_ptr<THistoryListItem> target = items_[static_cast<size_t>(index)]->Clone();
-    jumping_ = true;
-    try {
+    {
+        jumping_ = true;
+        TScopeExit endJump([&] {
+            jumping_ = false;
+            retired_.clear();
+            current_ = IndexOf(*target);
+        });
         if (OnJumpToItem) OnJumpToItem(items_[static_cast<size_t>(index)].get());
-    } catch (...) {
-        jumping_ = false;
-        retired_.clear();
-        current_ = IndexOf(*target);
-        throw;
     }
-    jumping_ = false;
-    retired_.clear();
-    current_ = IndexOf(*target);
     Changed();
 }
 

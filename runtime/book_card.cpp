@@ -1,11 +1,15 @@
 #include "runtime/book_card.h"
 
 #include "core/class_registry.h"
+#include "core/component_stream_format.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/strings.h"
 #include "runtime/context.h"
 #include "runtime/object_io.h"
+
+#include <exception>
+#include <string_view>
 
 namespace qva {
 
@@ -131,19 +135,46 @@ TBookCard::TBookCard(TComponent* owner)
 
 TBookCard::~TBookCard() = default;
 
-std::shared_ptr<TBookCard> TBookCard::CreateFromFile(const std::string& fileName) {
-    std::string bytes = FileToString(fileName);
+namespace {
+
+// A card as object text, or, when that fails, as a binary component stream. The failure reported
+// is the one of the form the file claims to be: the binary reader's for a file that starts with
+// the stream signature, the text parser's otherwise.
+std::shared_ptr<TBookCard> ReadCard(const std::string& bytes) {
     auto card = std::make_shared<TBookCard>();
+    std::exception_ptr textFailure;
     try {
         StringToObject(bytes, card.get());
+        return card;
     } catch (const Exception&) {
-        // Older cards were written in binary form. A failed text read may have set some
-        // properties: read into a fresh card.
-        card = std::make_shared<TBookCard>();
-        BinaryStringToObject(bytes, card.get());
+        textFailure = std::current_exception();
     }
-    card->FileName = fileName;
+    // Older cards were written in binary form. A failed text read may have set some properties:
+    // read into a fresh card.
+    card = std::make_shared<TBookCard>();
+    try {
+        BinaryStringToObject(bytes, card.get());
+    } catch (const Exception&) {
+        if (!std::string_view(bytes).starts_with(std::string_view(kFilerSignature, sizeof kFilerSignature)))
+            std::rethrow_exception(textFailure);
+        throw;
+    }
     return card;
+}
+
+}  // namespace
+
+std::shared_ptr<TBookCard> TBookCard::CreateFromFile(const std::string& fileName) {
+    std::string bytes = FileToString(fileName);
+    try {
+        std::shared_ptr<TBookCard> card = ReadCard(bytes);
+        card->FileName = fileName;
+        return card;
+    } catch (Exception& e) {
+        // The reader's message alone does not say which of the folder's cards is damaged.
+        e.Message = Format("Book card \"%s\": %s", fileName, e.Message);
+        throw;
+    }
 }
 
 std::string TBookCard::GetFileName(int kind) const {
@@ -172,15 +203,19 @@ TCardIndex& CardIndex() {
 
 void TCardIndex::Load() {
     if (loaded_) return;
-    loaded_ = true;
+    // Only a complete read counts: a damaged card fails this use with its file named, and the next
+    // use reads the folder again (the card may have been mended meanwhile).
+    std::vector<std::shared_ptr<TBookCard>> cards;
     std::string folder = GetContext().GetDiscPath() + "QvaMnger\\BookCard\\";
     for (const TSearchRec& rec : FindFiles(folder + "*.*", faAnyFile & ~faDirectory)) {
         size_t dot = rec.Name.find_last_of('.');
         if (dot == std::string::npos || dot + 1 >= rec.Name.size()) continue;
         char first = UpCase(rec.Name[dot + 1]);
         if (first < 'A' || first > 'J') continue;
-        cards_.push_back(TBookCard::CreateFromFile(folder + rec.Name));
+        cards.push_back(TBookCard::CreateFromFile(folder + rec.Name));
     }
+    cards_ = std::move(cards);
+    loaded_ = true;
 }
 
 const std::vector<std::shared_ptr<TBookCard>>& TCardIndex::Cards() {

@@ -153,6 +153,9 @@ std::unique_ptr<TVirtStream> TContext::OpenDataFile(const std::string& name, int
                                                     const TUrlProgressEvent& onProgress) {
     std::string built = name;
     try {
+        // A web file reports its progress while it downloads; reading the cached copy must not
+        // report it a second time.
+        bool reportReads = static_cast<bool>(onProgress);
         switch (GetServerType()) {
             case sk_Local:
                 built = GetServerPath() + name;
@@ -160,6 +163,7 @@ std::unique_ptr<TVirtStream> TContext::OpenDataFile(const std::string& name, int
             case sk_Web:
                 built = ToUrlPath(GetServerPath() + name);
                 built = DownloadToCache(built, id, onProgress);
+                reportReads = false;
                 break;
             default: {
                 TBookCard& card = BookCard();
@@ -168,7 +172,7 @@ std::unique_ptr<TVirtStream> TContext::OpenDataFile(const std::string& name, int
                 break;
             }
         }
-        if (onProgress)
+        if (reportReads)
             return OpenVirtStream(std::make_unique<TReadEventFileStream>(built, fmOpenRead | fmShareDenyNone, id, onProgress));
         return OpenVirtStream(std::make_unique<TFileStream>(built, fmOpenRead | fmShareDenyNone));
     } catch (const EAbort&) {

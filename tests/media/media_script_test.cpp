@@ -210,6 +210,52 @@ TEST_F(MediaScriptTest, SkippedBookmarksAndAFailingReceiver) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(MediaScriptTest, AFailedReceiverIsForgottenButTheRangeStillEndsAndTheDeviceStops) {
+    FakePlayer p(clock);
+    p.SetFileName("E:\\Sound\\Lesson.v1.Wav");
+    double pos = 1.3;
+    p.position = [&] { return pos; };
+    int calls = 0;
+    p.PlayBookmarkRange("S1", "S2", [&](TMediaScriptPlayer*, TPlayerEventKind, const std::string&) {
+        ++calls;
+        throw Exception("receiver failed");
+    });
+    clock.Advance(1);
+    EXPECT_EQ(calls, 2);  // the tick, then the enter still due in that tick
+    EXPECT_FALSE(p.HasCallback());
+    EXPECT_TRUE(p.Timer().Enabled());
+    pos = 2.2;  // past the end of the range (2.1)
+    clock.Advance(1);
+    EXPECT_FALSE(p.Timer().Enabled());
+    EXPECT_EQ(p.device.back(), "stop");
+    EXPECT_EQ(calls, 2);  // nobody is told
+}
+
+TEST_F(MediaScriptTest, AScriptHoldingOtherComponentsThanBookmarksIsRefusedWhenRead) {
+    drives.root().WriteFile("E/Sound/Stray.Msc",
+                            "object TMediaScript\n"
+                            "  object TNSBookmark\n    Id = 'S1'\n  end\n"
+                            "  object TMediaScript\n  end\n"
+                            "end\n");
+    try {
+        LoadMediaScript("E:\\Sound\\Stray.Msc");
+        FAIL();
+    } catch (const EInvalidCast& e) {
+        EXPECT_EQ(e.Message, "LoadMediaScript: \"E:\\Sound\\Stray.Msc\" holds a TMediaScript where only bookmarks belong");
+    }
+    TMediaScript existing;
+    existing.AddBookmark("old", 1);
+    EXPECT_THROW(LoadMediaScript("E:\\Sound\\Stray.Msc", &existing), EInvalidCast);
+    EXPECT_EQ(existing.Count(), 0);  // nothing half-read is left to look up
+
+    // A player meets the refusal at the first use of the script, never on a timer tick.
+    drives.root().WriteFile("E/Sound/Stray.wav", "RIFF");
+    FakePlayer p(clock);
+    p.SetFileName("E:\\Sound\\Stray.wav");
+    EXPECT_THROW(p.PlayBookmarkRange("S1", "S1", {}), EInvalidCast);
+    EXPECT_FALSE(p.Timer().Enabled());
+}
+
 TEST_F(MediaScriptTest, FileSelection) {
     FakePlayer p(clock);
     p.SetFileName("E:\\Sound\\Lesson.v1.Wav");

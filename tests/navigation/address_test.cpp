@@ -50,6 +50,21 @@ TEST(AddrItem, KindFollowsTheValueClass) {
     EXPECT_EQ(MessageOf([&] { item->ItemType(); }), "TAddrItem.GetItemType: Missing code");
 }
 
+TEST(AddrItem, AssigningAnItemWithoutValueClearsTheTargetsValue) {
+    TAddrItems items;
+    TAddrItem* empty = AddHook(items);
+    TAddrItem* target = AddHook(items);
+    auto* form = static_cast<TFormValue*>(target->AddrItem());
+    form->Name = "MainHook";
+    form->FileName = "old.dfm";
+    ASSERT_FALSE(empty->HasValue());
+    target->Assign(empty);
+    EXPECT_FALSE(target->HasValue());
+    EXPECT_EQ(target->AddrItem()->Name, "");
+    EXPECT_EQ(static_cast<TFileValue*>(target->AddrItem())->FileName, "");
+    EXPECT_FALSE(empty->HasValue());  // the source was only read
+}
+
 TEST(Address, EqualityRules) {
     TAddress a, b;
     AddForm(a, "Root", "\\Main\\DemoMain.dfm");
@@ -179,6 +194,8 @@ TEST(PerAddress, EmptinessJumpAndAssignment) {
     EXPECT_FALSE(p.Jump());
     EXPECT_EQ(jumps, 1);
     SetPerAddressJumpHandler({});
+    EXPECT_EQ(MessageOf([&] { p.Jump(); }),
+              "Missing App Dispecer. Put Dispecer component to main form and assign its value to FDispecer variable");
 
     TAddress a;
     AddForm(a, "Root", "r");

@@ -130,6 +130,30 @@ TEST(HistoryList, FailingJumpLeavesTheCursorOnTheTargetAndPropagates) {
     EXPECT_EQ(v.changes, changes);
 }
 
+// The handler holds the entry it was sent while it works; whatever it does to the list meanwhile
+// (the sanitizer build catches a use after free).
+TEST(HistoryList, ClearingOrShorteningInsideTheJumpFreesNothingTheHandlerHolds) {
+    for (bool shorten : {false, true}) {
+        Viewer v;
+        for (int t : {A, B, C, D}) v.Show(t);
+        int seen = -1;
+        v.history.OnJumpToItem = [&](TObject* sender) {
+            auto* entry = static_cast<TQvaDemoHistListItem*>(sender);
+            if (shorten)
+                v.history.SetCountLimit(2);
+            else
+                v.history.Clear();
+            seen = entry->TopicId;
+            v.Show(entry->TopicId);
+        };
+        v.history.GoToItem(1);
+        EXPECT_EQ(seen, B) << shorten;
+        EXPECT_EQ(v.shown, B);
+        EXPECT_FALSE(v.history.Jumping());
+        EXPECT_EQ(v.Entries(), "D") << shorten;  // the place left is all the history holds
+    }
+}
+
 TEST(HistoryList, NoItemIsAnErrorAndFailuresInsideAreSwallowed) {
     THistoryListEx h;
     try {

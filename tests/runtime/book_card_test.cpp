@@ -158,6 +158,41 @@ TEST_F(BookCardTest, CardIndexFindsCardsAndAsksForALanguageOnlyWhenNeeded) {
     GetContext().Reset();
 }
 
+TEST_F(BookCardTest, ADamagedCardIsNamedAndTheIndexReadsTheFolderAgainOnNextUse) {
+    const std::string folder = "E:\\QVA\\QvaMnger\\BookCard\\";
+    drives.root().WriteFile("E/QVA/QvaMnger/BookCard/_Editpla.a01", "object One: TBookCard\nend\n");
+    drives.root().WriteFile("E/QVA/QvaMnger/BookCard/_Editpla.b02", "object Two: TBookCard\n  Language = \nend\n");
+    GetContext().Reset();
+    GetContext().SetProgramFile("E:\\QVA\\QvaMnger.exe");
+    CardIndex().Clear();
+    auto failure = [] {
+        try {
+            CardIndex().GetBookCard("One");
+        } catch (const Exception& e) {
+            return e.Message;
+        }
+        return std::string("(no failure)");
+    };
+    // A damaged text card reports the text parser's complaint, not the binary reader's, and names
+    // its file; every use fails alike until the card is mended.
+    const std::string prefix = "Book card \"" + folder + "_Editpla.b02\": ";
+    std::string first = failure();
+    EXPECT_EQ(first.substr(0, prefix.size()), prefix) << first;
+    EXPECT_NE(first.find("Line "), std::string::npos) << first;
+    EXPECT_EQ(failure(), first);
+    // A card that claims the binary form reports the binary reader's complaint.
+    drives.root().WriteFile("E/QVA/QvaMnger/BookCard/_Editpla.b02", std::string("TPF0\x05", 5));
+    std::string binary = failure();
+    EXPECT_EQ(binary.substr(0, prefix.size()), prefix) << binary;
+    EXPECT_EQ(binary.find("Line "), std::string::npos) << binary;
+
+    drives.root().WriteFile("E/QVA/QvaMnger/BookCard/_Editpla.b02", "object Two: TBookCard\nend\n");
+    EXPECT_EQ(CardIndex().GetBookCard("One")->Name(), "One");
+    EXPECT_EQ(CardIndex().Cards().size(), 2u);
+    CardIndex().Clear();
+    GetContext().Reset();
+}
+
 TEST_F(BookCardTest, NetworkEnvironmentAndConvertFilters) {
     TQvaNetEnvir env;
     env.BasicPath = "C:\\QVA\\";

@@ -163,6 +163,32 @@ TEST_F(ContextTest, OpenDataFileFromAWebRootDownloadsIntoTheCache) {
     EXPECT_EQ(fatalMessages[0], "Cannot open file \"" + server.Url("/data/Sub/none.bin") + "\". Application will be closed.");
 }
 
+TEST_F(ContextTest, OpenDataFileFromAWebRootReportsProgressOnceFromZeroToTheEnd) {
+    test::TempDir cache;
+    platform::SetHttpCacheFolder(cache.str());
+    test::HttpTestServer server;
+    const std::string content(50000, 'w');
+    server.Route("/data/big.bin", {200, content, ""});
+    TContext& c = GetContext();
+    c.SetBookCard(Card("http://127.0.0.1/"));
+    c.SetServerPath(server.Url("/data/"));
+    std::vector<int64_t> reports;
+    auto s = c.OpenDataFile("big.bin", 4, false, [&](int64_t p, int64_t size, intptr_t id) {
+        EXPECT_EQ(id, 4);
+        reports.push_back(p);
+    });
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 50000);
+    for (size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1], reports[i]) << "report " << i;
+    // Reading the downloaded copy is not a second download.
+    const size_t downloaded = reports.size();
+    std::string read;
+    char buffer[4096];
+    while (int64_t n = s->Read(buffer, sizeof buffer)) read.append(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(read, content);
+    EXPECT_EQ(reports.size(), downloaded);
+}
+
 TEST_F(ContextTest, AncestorTable) {
     TStringList list;
     list.Add("MAINFORM=Base.dfm");
