@@ -5,6 +5,7 @@
 #include "core/filer.h"
 #include "core/published.h"
 #include "core/strings.h"
+#include "ui/graphics/bmp_format.h"
 #include "ui/graphics/canvas.h"
 
 #include <algorithm>
@@ -134,23 +135,16 @@ void TBitmap::LoadFromStream(TStream& stream, int64_t size) {
 namespace {
 
 void WriteFileAndInfoHeader(TStream& s, int width, int height, int bitCount, uint32_t paletteCount, uint32_t imageSize) {
-    const uint32_t offBits = 14 + 40 + paletteCount * 4;
-    WriteU8(s, 'B');
-    WriteU8(s, 'M');
-    WriteU32(s, offBits + imageSize);
-    WriteU32(s, 0);
-    WriteU32(s, offBits);
-    WriteU32(s, 40);
-    WriteI32(s, width);
-    WriteI32(s, height);
-    WriteU16(s, 1);
-    WriteU16(s, static_cast<uint16_t>(bitCount));
-    WriteU32(s, 0);
-    WriteU32(s, imageSize);
-    WriteI32(s, 3780);  // 96 pixels per inch
-    WriteI32(s, 3780);
-    WriteU32(s, paletteCount);
-    WriteU32(s, 0);
+    TBmpFileHeader file;
+    file.OffBits = static_cast<uint32_t>(kBmpFileHeaderSize + kBmpInfoHeaderSize + paletteCount * 4);
+    file.FileSize = file.OffBits + imageSize;
+    TBmpInfoHeader info;
+    info.Width = width;
+    info.Height = height;
+    info.BitCount = static_cast<uint16_t>(bitCount);
+    info.SizeImage = imageSize;
+    info.ClrUsed = paletteCount;
+    WriteBmpHeaders(s, file, info);
 }
 
 }  // namespace
@@ -323,7 +317,7 @@ void TPicture::LoadFromFile(std::string_view fileName) {
     if (!SameText(ext, "bmp") && !SameText(ext, "dib") && !SameText(ext, "rle")) {
         // Bitmaps renamed by the authoring tools still load; anything else is not a picture we know.
         char sig[2] = {0, 0};
-        if (s.Read(sig, 2) != 2 || sig[0] != 'B' || sig[1] != 'M')
+        if (s.Read(sig, 2) != 2 || std::memcmp(sig, kBmpSignature, 2) != 0)
             throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
         s.SetPosition(0);
     }

@@ -5,14 +5,13 @@
 
 #include "core/binary_io.h"
 #include "core/format.h"
+#include "ui/graphics/bmp_format.h"
 
 #include <algorithm>
 
 namespace qva {
 
 namespace {
-
-constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
 
 [[noreturn]] void Invalid(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
@@ -83,149 +82,208 @@ void DecodeRle(const uint8_t* p, const uint8_t* end, bool four, int width, int h
     }
 }
 
-}  // namespace
+// What the headers say, checked: the size, row order, pixel format and where the next part starts.
+struct TBmpLayout {
+    TBmpFileHeader File;
+    TBmpInfoHeader Info;
+    size_t Width = 0, Height = 0;
+    bool TopDown = false;
+    size_t Pos = 0;  // the first byte after the headers (and the masks of a 40-byte header)
+};
 
-TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
-    if (size < 14 + 12) Invalid("the file is too short");
-    if (data[0] != 'B' || data[1] != 'M') Invalid("no BM signature");
-    const uint32_t offBits = LoadU32(data + 10);
-    const uint32_t headerSize = LoadU32(data + 14);
-    const uint8_t* h = data + 14;
-    if (headerSize < 12 || headerSize > size - 14) Invalid(Format("header size %d", static_cast<int>(headerSize)));
-    int64_t width = 0, height = 0;
-    int bitCount = 0;
-    uint32_t compression = BI_RGB, colorsUsed = 0;
-    uint32_t masks[3] = {0, 0, 0};
-    bool core = headerSize < 40;
-    if (core) {
-        if (headerSize != 12) Invalid(Format("header size %d", static_cast<int>(headerSize)));
-        width = LoadU16(h + 4);
-        height = LoadU16(h + 6);
-        bitCount = LoadU16(h + 10);
-    } else {
-        width = static_cast<int32_t>(LoadU32(h + 4));
-        height = static_cast<int32_t>(LoadU32(h + 8));
-        bitCount = LoadU16(h + 14);
-        compression = LoadU32(h + 16);
-        colorsUsed = LoadU32(h + 32);
-        if (headerSize >= 52) {
-            masks[0] = LoadU32(h + 40);
-            masks[1] = LoadU32(h + 44);
-            masks[2] = LoadU32(h + 48);
-        }
-    }
-    size_t pos = 14 + headerSize;
-    if ((compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && headerSize == 40) {
+TBmpLayout ReadHeaders(const uint8_t* data, size_t size) {
+    if (size < kBmpFileHeaderSize + kBmpCoreHeaderSize) Invalid("the file is too short");
+    if (data[0] != kBmpSignature[0] || data[1] != kBmpSignature[1]) Invalid("no BM signature");
+    TBmpLayout l;
+    const uint32_t headerSize = LoadU32(data + kBmpFileHeaderSize);
+    if (headerSize < kBmpCoreHeaderSize || headerSize > size - kBmpFileHeaderSize ||
+        (headerSize < kBmpInfoHeaderSize && headerSize != kBmpCoreHeaderSize) || !ReadBmpHeaders(data, size, l.File, l.Info))
+        Invalid(Format("header size %d", static_cast<int>(headerSize)));
+    TBmpInfoHeader& h = l.Info;
+    l.Pos = kBmpFileHeaderSize + headerSize;
+    if ((h.Compression == BI_BITFIELDS || h.Compression == BI_ALPHABITFIELDS) && headerSize == kBmpInfoHeaderSize) {
         // The masks follow the short header.
-        const size_t n = compression == BI_ALPHABITFIELDS ? 16 : 12;
-        if (size - pos < n) Invalid("the colour masks are missing");
-        for (int i = 0; i < 3; ++i) masks[i] = LoadU32(data + pos + 4 * i);
-        pos += n;
+        const size_t n = h.Compression == BI_ALPHABITFIELDS ? 16 : 12;
+        if (size - l.Pos < n) Invalid("the colour masks are missing");
+        for (int i = 0; i < 3; ++i) h.Masks[i] = LoadU32(data + l.Pos + 4 * i);
+        l.Pos += n;
     }
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
+    int64_t width = h.Width, height = h.Height;
+    l.TopDown = height < 0;
+    if (l.TopDown) height = -height;
     if (width <= 0 || height <= 0) Invalid(Format("size %dx%d", static_cast<int>(width), static_cast<int>(height)));
     if (width > MaxBitmapDimension || height > MaxBitmapDimension || width * height > MaxBitmapPixels)
         Invalid(Format("%dx%d pixels is more than this program accepts", static_cast<int>(width), static_cast<int>(height)));
-    switch (bitCount) {
+    l.Width = static_cast<size_t>(width);
+    l.Height = static_cast<size_t>(height);
+    switch (h.BitCount) {
         case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: Invalid(Format("%d bits per pixel", bitCount));
+        default: Invalid(Format("%d bits per pixel", static_cast<int>(h.BitCount)));
     }
-    switch (compression) {
+    switch (h.Compression) {
         case BI_RGB: break;
-        case BI_RLE8: if (bitCount != 8) Invalid("RLE8 needs 8 bits per pixel"); break;
-        case BI_RLE4: if (bitCount != 4) Invalid("RLE4 needs 4 bits per pixel"); break;
+        case BI_RLE8: if (h.BitCount != 8) Invalid("RLE8 needs 8 bits per pixel"); break;
+        case BI_RLE4: if (h.BitCount != 4) Invalid("RLE4 needs 4 bits per pixel"); break;
         case BI_BITFIELDS: case BI_ALPHABITFIELDS:
-            if (bitCount != 16 && bitCount != 32) Invalid("bit fields need 16 or 32 bits per pixel");
+            if (h.BitCount != 16 && h.BitCount != 32) Invalid("bit fields need 16 or 32 bits per pixel");
             break;
-        default: Invalid(Format("compression %d", static_cast<int>(compression)));
+        default: Invalid(Format("compression %d", static_cast<int>(h.Compression)));
     }
+    return l;
+}
 
-    TDecodedBmp out;
-    out.Width = static_cast<int>(width);
-    out.Height = static_cast<int>(height);
-    out.BitCount = bitCount;
-    const size_t w = static_cast<size_t>(width), hgt = static_cast<size_t>(height);
-
-    if (bitCount <= 8) {
-        const size_t entrySize = core ? 3 : 4;
-        size_t count = colorsUsed ? colorsUsed : (size_t(1) << bitCount);
-        count = std::min<size_t>(count, size_t(1) << bitCount);
-        // Palettes cut short by the pixel offset keep what is there.
-        size_t limit = offBits > pos && offBits <= size ? offBits : size;
-        count = std::min(count, (limit - pos) / entrySize);
-        if (count == 0) Invalid("the palette is missing");
-        out.Palette.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* e = data + pos + i * entrySize;
-            out.Palette[i] = (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
-        }
-        pos += count * entrySize;
+// The colour table of 8 bits and less (3-byte entries after a core header, 4-byte ones otherwise);
+// moves the layout's position past it.
+void ReadPalette(const uint8_t* data, size_t size, TBmpLayout& l, TDecodedBmp& out) {
+    if (l.Info.BitCount > 8) return;
+    const size_t entrySize = l.Info.IsCore() ? 3 : 4;
+    size_t count = l.Info.ClrUsed ? l.Info.ClrUsed : (size_t(1) << l.Info.BitCount);
+    count = std::min<size_t>(count, size_t(1) << l.Info.BitCount);
+    // Palettes cut short by the pixel offset keep what is there.
+    const uint32_t offBits = l.File.OffBits;
+    const size_t limit = offBits > l.Pos && offBits <= size ? offBits : size;
+    count = std::min(count, (limit - l.Pos) / entrySize);
+    if (count == 0) Invalid("the palette is missing");
+    out.Palette.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = data + l.Pos + i * entrySize;
+        out.Palette[i] = (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
     }
+    l.Pos += count * entrySize;
+}
+
+// The pixels: palette indices for 8 bits and less, colours otherwise.
+void DecodeRows(const uint8_t* data, size_t size, const TBmpLayout& l, TDecodedBmp& out) {
+    size_t pos = l.Pos;
     // The pixel offset is trusted when it points past the headers, as the platform trusts it.
-    if (offBits >= pos && offBits < size) pos = offBits;
+    if (l.File.OffBits >= pos && l.File.OffBits < size) pos = l.File.OffBits;
     if (pos >= size) Invalid("the pixel data is missing");
     const uint8_t* bits = data + pos;
     const size_t available = size - pos;
+    const size_t w = l.Width, hgt = l.Height;
+    const uint32_t compression = l.Info.Compression;
+    const int bitCount = l.Info.BitCount;
 
     if (compression == BI_RLE8 || compression == BI_RLE4) {
         out.Indices.assign(w * hgt, 0);
-        DecodeRle(bits, bits + available, compression == BI_RLE4, out.Width, out.Height, topDown, out.Indices);
-    } else {
-        const size_t stride = ((w * static_cast<size_t>(bitCount) + 31) / 32) * 4;
-        // The last row may lack its padding; anything shorter is a damaged file.
-        const size_t needed = stride * (hgt - 1) + (w * static_cast<size_t>(bitCount) + 7) / 8;
-        if (available < needed) Invalid(Format("%d bytes of pixels where %d are needed", static_cast<int>(available), static_cast<int>(needed)));
-        if (bitCount <= 8) out.Indices.resize(w * hgt);
-        else out.Image.Resize(out.Width, out.Height);
-        Channel r(0), g(0), b(0);
-        if (bitCount == 16 || bitCount == 32) {
-            if (compression == BI_RGB) {
-                if (bitCount == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-                else masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-            }
-            r = Channel(masks[0]);
-            g = Channel(masks[1]);
-            b = Channel(masks[2]);
+        DecodeRle(bits, bits + available, compression == BI_RLE4, out.Width, out.Height, l.TopDown, out.Indices);
+        return;
+    }
+    const size_t stride = ((w * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+    // The last row may lack its padding; anything shorter is a damaged file.
+    const size_t needed = stride * (hgt - 1) + (w * static_cast<size_t>(bitCount) + 7) / 8;
+    if (available < needed) Invalid(Format("%d bytes of pixels where %d are needed", static_cast<int>(available), static_cast<int>(needed)));
+    if (bitCount <= 8) out.Indices.resize(w * hgt);
+    else out.Image.Resize(out.Width, out.Height);
+    uint32_t masks[3] = {l.Info.Masks[0], l.Info.Masks[1], l.Info.Masks[2]};
+    Channel r(0), g(0), b(0);
+    if (bitCount == 16 || bitCount == 32) {
+        if (compression == BI_RGB) {
+            if (bitCount == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+            else masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
         }
-        for (size_t row = 0; row < hgt; ++row) {
-            const uint8_t* src = bits + row * stride;
-            const size_t y = topDown ? row : hgt - 1 - row;
-            switch (bitCount) {
-                case 1: case 4: case 8: {
-                    uint8_t* dst = out.Indices.data() + y * w;
-                    if (bitCount == 8) std::copy(src, src + w, dst);
-                    else if (bitCount == 4)
-                        for (size_t x = 0; x < w; ++x) dst[x] = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
-                    else
-                        for (size_t x = 0; x < w; ++x) dst[x] = (src[x / 8] >> (7 - (x & 7))) & 1;
-                    break;
+        r = Channel(masks[0]);
+        g = Channel(masks[1]);
+        b = Channel(masks[2]);
+    }
+    for (size_t row = 0; row < hgt; ++row) {
+        const uint8_t* src = bits + row * stride;
+        const size_t y = l.TopDown ? row : hgt - 1 - row;
+        switch (bitCount) {
+            case 1: case 4: case 8: {
+                uint8_t* dst = out.Indices.data() + y * w;
+                if (bitCount == 8) std::copy(src, src + w, dst);
+                else if (bitCount == 4)
+                    for (size_t x = 0; x < w; ++x) dst[x] = (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4);
+                else
+                    for (size_t x = 0; x < w; ++x) dst[x] = (src[x / 8] >> (7 - (x & 7))) & 1;
+                break;
+            }
+            case 16: {
+                uint32_t* dst = out.Image.Data() + y * w;
+                for (size_t x = 0; x < w; ++x) {
+                    uint32_t v = LoadU16(src + 2 * x);
+                    dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
                 }
-                case 16: {
-                    uint32_t* dst = out.Image.Data() + y * w;
-                    for (size_t x = 0; x < w; ++x) {
-                        uint32_t v = LoadU16(src + 2 * x);
-                        dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
-                    }
-                    break;
+                break;
+            }
+            case 24: {
+                uint32_t* dst = out.Image.Data() + y * w;
+                for (size_t x = 0; x < w; ++x)
+                    dst[x] = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+                break;
+            }
+            case 32: {
+                uint32_t* dst = out.Image.Data() + y * w;
+                for (size_t x = 0; x < w; ++x) {
+                    uint32_t v = LoadU32(src + 4 * x);
+                    dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
                 }
-                case 24: {
-                    uint32_t* dst = out.Image.Data() + y * w;
-                    for (size_t x = 0; x < w; ++x)
-                        dst[x] = (uint32_t(src[3 * x + 2]) << 16) | (uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
-                    break;
-                }
-                case 32: {
-                    uint32_t* dst = out.Image.Data() + y * w;
-                    for (size_t x = 0; x < w; ++x) {
-                        uint32_t v = LoadU32(src + 4 * x);
-                        dst[x] = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
-                    }
-                    break;
-                }
+                break;
             }
         }
     }
+}
+
+}  // namespace
+
+bool ReadBmpHeaders(const uint8_t* data, size_t size, TBmpFileHeader& file, TBmpInfoHeader& info) {
+    if (size < kBmpFileHeaderSize + 4 || data[0] != kBmpSignature[0] || data[1] != kBmpSignature[1]) return false;
+    file.FileSize = LoadU32(data + 2);
+    file.OffBits = LoadU32(data + 10);
+    const uint8_t* h = data + kBmpFileHeaderSize;
+    info = TBmpInfoHeader{};
+    info.Size = LoadU32(h);
+    if (info.Size < kBmpCoreHeaderSize || info.Size > size - kBmpFileHeaderSize) return false;
+    if (info.IsCore()) {
+        info.Width = LoadU16(h + 4);
+        info.Height = LoadU16(h + 6);
+        info.Planes = LoadU16(h + 8);
+        info.BitCount = LoadU16(h + 10);
+        return true;
+    }
+    if (info.Size < kBmpInfoHeaderSize) return false;
+    info.Width = static_cast<int32_t>(LoadU32(h + 4));
+    info.Height = static_cast<int32_t>(LoadU32(h + 8));
+    info.Planes = LoadU16(h + 12);
+    info.BitCount = LoadU16(h + 14);
+    info.Compression = LoadU32(h + 16);
+    info.SizeImage = LoadU32(h + 20);
+    info.XPelsPerMeter = static_cast<int32_t>(LoadU32(h + 24));
+    info.YPelsPerMeter = static_cast<int32_t>(LoadU32(h + 28));
+    info.ClrUsed = LoadU32(h + 32);
+    info.ClrImportant = LoadU32(h + 36);
+    if (info.Size >= kBmpMaskHeaderSize)
+        for (int i = 0; i < 3; ++i) info.Masks[i] = LoadU32(h + 40 + 4 * i);
+    return true;
+}
+
+void WriteBmpHeaders(TStream& s, const TBmpFileHeader& file, const TBmpInfoHeader& info) {
+    s.WriteBuffer(kBmpSignature, sizeof kBmpSignature);
+    WriteU32(s, file.FileSize);
+    WriteU32(s, 0);  // reserved
+    WriteU32(s, file.OffBits);
+    WriteU32(s, kBmpInfoHeaderSize);
+    WriteI32(s, info.Width);
+    WriteI32(s, info.Height);
+    WriteU16(s, info.Planes);
+    WriteU16(s, info.BitCount);
+    WriteU32(s, info.Compression);
+    WriteU32(s, info.SizeImage);
+    WriteI32(s, info.XPelsPerMeter);
+    WriteI32(s, info.YPelsPerMeter);
+    WriteU32(s, info.ClrUsed);
+    WriteU32(s, info.ClrImportant);
+}
+
+TDecodedBmp DecodeBmp(const uint8_t* data, size_t size) {
+    TBmpLayout layout = ReadHeaders(data, size);
+    TDecodedBmp out;
+    out.Width = static_cast<int>(layout.Width);
+    out.Height = static_cast<int>(layout.Height);
+    out.BitCount = layout.Info.BitCount;
+    ReadPalette(data, size, layout, out);
+    DecodeRows(data, size, layout, out);
     if (!out.Indices.empty()) {
         out.Image.Resize(out.Width, out.Height);
         // An index beyond a short palette shows black, as the platform shows it.
