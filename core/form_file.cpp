@@ -4,18 +4,24 @@
 #include "core/object_text.h"
 #include "core/resource_header.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qva {
+
+TFormFileFormat DetectFormFileFormat(std::string_view head) {
+    if (!head.empty() && uint8_t(head[0]) == kResourceHeaderStart[0]) return TFormFileFormat::ResourceHeader;
+    if (head.size() >= sizeof kFilerSignature && std::memcmp(head.data(), kFilerSignature, sizeof kFilerSignature) == 0)
+        return TFormFileFormat::Binary;
+    return TFormFileFormat::ObjectText;
+}
 
 TFormFileFormat DetectFormFileFormat(TStream& input) {
     const int64_t start = input.GetPosition();
     char head[sizeof kFilerSignature] = {};
     const int64_t n = input.Read(head, sizeof head);
     input.SetPosition(start);
-    if (n >= 1 && uint8_t(head[0]) == kResourceHeaderStart[0]) return TFormFileFormat::ResourceHeader;
-    if (n == int64_t(sizeof head) && std::memcmp(head, kFilerSignature, sizeof head) == 0) return TFormFileFormat::Binary;
-    return TFormFileFormat::ObjectText;
+    return DetectFormFileFormat(std::string_view(head, size_t(std::max<int64_t>(n, 0))));
 }
 
 void FormFileToBinary(TStream& input, TStream& output) {

@@ -5,6 +5,8 @@
 
 #include "core/stream.h"
 
+#include <string_view>
+
 namespace qva {
 
 enum class TFormFileFormat {
@@ -15,6 +17,8 @@ enum class TFormFileFormat {
 
 // The form of the data from the stream's position on; the position is unchanged.
 TFormFileFormat DetectFormFileFormat(TStream& input);
+// The form of data that starts with these bytes (the first four are enough).
+TFormFileFormat DetectFormFileFormat(std::string_view head);
 
 // One object of a form file, from the stream's position, as a binary component stream appended to
 // output: object text is converted (one block; EParserError when malformed), a resource header is

@@ -16,50 +16,102 @@ namespace {
 
 constexpr unsigned kContainerDictSize = 4096;
 
-// Connects the codec's callbacks to streams. A failing source reads as the end of its data, so
-// a damaged medium shows up as a truncated stream ("ABORT"). A failing destination must not go
-// unnoticed: its exception is kept, the source is treated as ended so the codec stops soon, and
-// the exception is raised again once the codec has returned.
-struct TStreamAdapter {
-    TStream* source;
-    TStream* dest;
-    std::exception_ptr writeError;
-    // Bytes the destination may still take (expanding only; negative: no limit).
-    int64_t room = -1;
+// Connects the codec's callbacks to streams. The codec asks for and hands over a few kilobytes at a
+// time; both sides go through buffers of kBufferSize so that a file is read and written in large
+// pieces. A failing source reads as the end of its data, so a damaged medium shows up as a
+// truncated stream ("ABORT"). A failing destination must not go unnoticed: its exception is kept,
+// the source is treated as ended so the codec stops soon, and the exception is raised again once
+// the codec has returned.
+class TStreamAdapter {
+public:
+    // limit: the most bytes the destination may take (expanding only; negative: no limit).
+    TStreamAdapter(TStream& source, TStream& dest, int64_t limit = -1)
+        : source_(source), dest_(dest), limit_(limit), room_(limit), in_(kBufferSize), out_(kBufferSize) {}
 
     static unsigned Read(char* buffer, unsigned size, void* param) {
         auto* self = static_cast<TStreamAdapter*>(param);
-        if (self->writeError) return 0;
+        if (self->writeError_) return 0;
+        if (self->inPos_ == self->inLen_) {
+            self->inPos_ = 0;
+            // After a failed read the source is read as the codec asks, so that the data before
+            // the failing part still reaches the codec.
+            self->inLen_ = self->Fill(self->direct_ ? std::min<size_t>(size, self->in_.size()) : self->in_.size());
+            if (self->inLen_ == 0 && !self->direct_) {
+                self->direct_ = true;
+                self->inLen_ = self->Fill(std::min<size_t>(size, self->in_.size()));
+            }
+        }
+        const size_t n = std::min<size_t>(size, self->inLen_ - self->inPos_);
+        std::memcpy(buffer, self->in_.data() + self->inPos_, n);
+        self->inPos_ += n;
+        return static_cast<unsigned>(n);
+    }
+
+    static void Write(const char* buffer, unsigned size, void* param) {
+        auto* self = static_cast<TStreamAdapter*>(param);
+        if (self->writeError_) return;
         try {
-            const int64_t n = self->source->Read(buffer, size);
-            return n > 0 ? static_cast<unsigned>(std::min<int64_t>(n, size)) : 0;
+            if (self->room_ >= 0) {
+                if (int64_t(size) > self->room_) throw EReadError(self->LimitMessage());
+                self->room_ -= size;
+            }
+            if (self->outLen_ + size > self->out_.size()) self->Flush();
+            if (size >= self->out_.size()) {
+                self->dest_.WriteBuffer(buffer, size);
+            } else {
+                std::memcpy(self->out_.data() + self->outLen_, buffer, size);
+                self->outLen_ += size;
+            }
+        } catch (...) {
+            self->writeError_ = std::current_exception();
+        }
+    }
+
+    void Finish(unsigned result) {
+        if (!writeError_) {
+            try {
+                Flush();
+            } catch (...) {
+                writeError_ = std::current_exception();
+            }
+        }
+        if (writeError_) std::rethrow_exception(writeError_);
+        PKWareError(result);
+    }
+
+private:
+    static constexpr size_t kBufferSize = 64 * 1024;
+
+    // Up to n bytes of the source into the input buffer; 0 at its end or when it fails.
+    size_t Fill(size_t n) {
+        try {
+            const int64_t got = source_.Read(in_.data(), int64_t(n));
+            return got > 0 ? size_t(std::min<int64_t>(got, int64_t(n))) : 0;
         } catch (...) {
             return 0;
         }
     }
 
-    static void Write(const char* buffer, unsigned size, void* param) {
-        auto* self = static_cast<TStreamAdapter*>(param);
-        if (self->writeError) return;
-        try {
-            if (self->room >= 0) {
-                if (int64_t(size) > self->room) throw EReadError(ExpandLimitMessage());
-                self->room -= size;
-            }
-            self->dest->WriteBuffer(buffer, size);
-        } catch (...) {
-            self->writeError = std::current_exception();
-        }
+    void Flush() {
+        if (outLen_ == 0) return;
+        const size_t n = outLen_;
+        outLen_ = 0;
+        dest_.WriteBuffer(out_.data(), int64_t(n));
     }
 
-    void Finish(unsigned result) {
-        if (writeError) std::rethrow_exception(writeError);
-        PKWareError(result);
-    }
-    static std::string ExpandLimitMessage() {
-        return Format("Compressed data expands to more than %d bytes (setting %s in [%s] of %s)", platform::MaxDataSize(),
+    std::string LimitMessage() const {
+        return Format("Compressed data expands to more than %d bytes (setting %s in [%s] of %s)", limit_,
                       platform::kMaxDataSizeKey, platform::kLimitsSection, platform::UserSettingsPath());
     }
+
+    TStream& source_;
+    TStream& dest_;
+    const int64_t limit_;
+    int64_t room_;
+    std::exception_ptr writeError_;
+    std::vector<char> in_, out_;
+    size_t inPos_ = 0, inLen_ = 0, outLen_ = 0;
+    bool direct_ = false;
 };
 
 }  // namespace
@@ -92,7 +144,7 @@ void CompressStream(TStream& source, TStream& dest) {
 }
 
 void ImplodeStream(TStream& source, TStream& dest, unsigned type, unsigned dictSize) {
-    TStreamAdapter adapter{&source, &dest, nullptr};
+    TStreamAdapter adapter(source, dest);
     std::vector<char> work(kImplodeWorkSize);
     adapter.Finish(
         implode(&TStreamAdapter::Read, &TStreamAdapter::Write, work.data(), &adapter, type, dictSize));
@@ -105,7 +157,7 @@ void CompressFile(const std::string& sourceName, const std::string& destName) {
 }
 
 void ExpandStream(TStream& source, TStream& dest, int64_t limit) {
-    TStreamAdapter adapter{&source, &dest, nullptr, limit};
+    TStreamAdapter adapter(source, dest, limit);
     std::vector<char> work(kExplodeWorkSize);
     adapter.Finish(explode(&TStreamAdapter::Read, &TStreamAdapter::Write, work.data(), &adapter));
 }

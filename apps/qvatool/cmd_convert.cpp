@@ -31,22 +31,39 @@ void WriteWholeFile(const std::string& hostPath, const std::string& data) {
     f.WriteBuffer(data);
 }
 
+// Each conversion holds the input and the output once, the output sized from the input up front.
 void TextToBinary(const std::string& in, const std::string& out, bool resourceHeader) {
-    qva::TStringStream input(ReadWholeFile(in));
-    qva::TStringStream output;
-    if (resourceHeader) qva::ObjectTextToResource(input, output);
-    else qva::ObjectTextToBinary(input, output);
-    if (!qva::OnlyWhiteSpaceFrom(input.DataString(), size_t(input.GetPosition())))
-        throw qva::EParserError("more than one object block");
-    WriteWholeFile(out, output.DataString());
+    const std::string text = ReadWholeFile(in);
+    std::string binary;
+    size_t end;
+    if (resourceHeader) {
+        qva::TBytesStream input(text.data(), text.size());
+        qva::TStringStream output;
+        qva::ObjectTextToResource(input, output);
+        end = size_t(input.GetPosition());
+        binary = output.DataString();
+    } else {
+        // The binary stream is shorter than its text.
+        binary.reserve(text.size());
+        end = qva::ObjectTextToBinary(text, 0, binary);
+    }
+    if (!qva::OnlyWhiteSpaceFrom(text, end)) throw qva::EParserError("more than one object block", end);
+    WriteWholeFile(out, binary);
 }
 
 void BinaryToText(const std::string& in, const std::string& out) {
-    qva::TStringStream input(ReadWholeFile(in));
-    qva::TStringStream output;
-    if (qva::DetectFormFileFormat(input) == qva::TFormFileFormat::ResourceHeader) qva::ObjectResourceToText(input, output);
-    else qva::ObjectBinaryToText(input, output);
-    WriteWholeFile(out, output.DataString());
+    const std::string binary = ReadWholeFile(in);
+    size_t start = 0;
+    if (qva::DetectFormFileFormat(binary) == qva::TFormFileFormat::ResourceHeader) {
+        qva::TBytesStream input(binary.data(), binary.size());
+        qva::ReadResourceHeader(input);
+        start = size_t(input.GetPosition());
+    }
+    std::string text;
+    // Text takes about twice the bytes of its binary stream.
+    text.reserve(2 * (binary.size() - start) + 256);
+    qva::ObjectBinaryToText(binary, start, text);
+    WriteWholeFile(out, text);
 }
 
 // Conversion failures name the input they are about.
