@@ -2,7 +2,10 @@
 
 #include "platform/user_settings.h"
 
+// Plain declarations: the functions are called through pointers resolved at run time.
+#define CURL_DISABLE_TYPECHECK 1
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 extern char** environ;
 
@@ -22,9 +26,55 @@ namespace qva::platform {
 
 namespace {
 
-void GlobalInit() {
+// libcurl is loaded on the first request rather than linked: a program that never fetches an
+// address (qvatool, most runs of qva) neither loads it nor the thirty libraries it brings.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_easy_init) easy_init;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    decltype(&::curl_easy_perform) easy_perform;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+};
+
+// Null when the library cannot be loaded; error then says why. The library is the system's,
+// found by the loader's own search, and stays loaded for the rest of the process.
+const CurlApi* Curl(std::string& error) {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static void* library = nullptr;
+    static CurlApi api{};
+    static std::string failure;
+    std::call_once(once, [] {
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.4.dylib", "libcurl.so"}) {
+            library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (library) break;
+            const char* why = ::dlerror();
+            if (failure.empty() && why) failure = why;
+        }
+        if (!library) {
+            failure = "cannot load libcurl: " + failure;
+            return;
+        }
+        auto bind = [](auto& f, const char* symbol) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(library, symbol));
+            return f != nullptr;
+        };
+        if (!bind(api.global_init, "curl_global_init") || !bind(api.easy_init, "curl_easy_init") ||
+            !bind(api.easy_setopt, "curl_easy_setopt") || !bind(api.easy_perform, "curl_easy_perform") ||
+            !bind(api.easy_getinfo, "curl_easy_getinfo") || !bind(api.easy_strerror, "curl_easy_strerror") ||
+            !bind(api.easy_cleanup, "curl_easy_cleanup")) {
+            failure = "libcurl lacks a function this program calls";
+            library = nullptr;
+            return;
+        }
+        api.global_init(CURL_GLOBAL_DEFAULT);
+    });
+    if (!library) {
+        error = failure;
+        return nullptr;
+    }
+    return &api;
 }
 
 struct Transfer {
@@ -58,49 +108,50 @@ int ReportProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
 
 HttpResult Perform(const std::string& url, Transfer& transfer) {
     HttpResult result;
-    GlobalInit();
+    const CurlApi* api = Curl(result.error);
+    if (!api) return result;
     transfer.limit = MaxDataSize();
-    CURL* curl = curl_easy_init();
+    CURL* curl = api->easy_init();
     if (!curl) {
         result.error = "cannot start an http session";
         return result;
     }
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     // A data address must not reach local files or other services, also not through a redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(url));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(url));
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A stalled server ends the request instead of freezing the program forever.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     // A server that trickles forever, or redirects for ever longer, still ends in time.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(HttpTimeLimitSeconds()));
+    api->easy_setopt(curl, CURLOPT_TIMEOUT, long(HttpTimeLimitSeconds()));
     // A length announced beyond the limit fails before any byte of the body is taken.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.limit));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "qva");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteChunk);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(transfer.limit));
+    api->easy_setopt(curl, CURLOPT_USERAGENT, "qva");
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteChunk);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    CURLcode rc = api->easy_perform(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         result.error = "the answer is larger than " + std::to_string(transfer.limit) + " bytes (setting " +
                        kMaxDataSizeKey + " in [" + kLimitsSection + "] of " + UserSettingsPath() + ")";
     } else if (rc != CURLE_OK) {
-        result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        result.error = errbuf[0] ? errbuf : api->easy_strerror(rc);
     } else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);
     } else {
         result.ok = true;
     }
-    curl_easy_cleanup(curl);
+    api->easy_cleanup(curl);
     return result;
 }
 
