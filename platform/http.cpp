@@ -183,19 +183,6 @@ const char* RedirectProtocolsFor(const std::string& url) {
     return "https";
 }
 
-HttpResult HttpGet(const std::string& url, std::string& body, const HttpProgress& progress) {
-    body.clear();
-    Transfer t;
-    t.progress = &progress;
-    t.sink = [&body](const char* data, size_t n) {
-        body.append(data, n);
-        return true;
-    };
-    HttpResult r = Perform(url, t);
-    if (!r.ok) body.clear();
-    return r;
-}
-
 namespace {
 
 // The body into the open file; the file is closed either way.

@@ -20,9 +20,6 @@ struct HttpResult {
     std::string error;     // why it failed, for the log
 };
 
-// The whole body in memory (at most MaxDataSize bytes).
-HttpResult HttpGet(const std::string& url, std::string& body, const HttpProgress& progress = {});
-
 // The body into hostPath: written to a temporary file beside it and renamed over it only when the
 // transfer succeeded, so a failed download never leaves a partial file under that name.
 HttpResult HttpGetToFile(const std::string& url, const std::string& hostPath,
