@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 
 #include "app/data_classes.h"
+#include "framework/hover_tracker.h"
 #include "framework/idle_manager.h"
 #include "ui/std/standard_classes.h"
 
@@ -17,9 +18,12 @@ TApplicationConnection::TApplicationConnection(TApplication& app) : timerClock_(
     // Timers enabled before the application existed start now.
     TTimerManager::Instance().UpdateRunning();
     SetIdleActive(true);
+    // Painted controls learn of the pointer entering and leaving them from idle time.
+    InstallHoverTracker(true);
 }
 
 TApplicationConnection::~TApplicationConnection() {
+    InstallHoverTracker(false);
     SetIdleActive(false);
     TTimerManager::Instance().SetClock(timerClock_);
 }

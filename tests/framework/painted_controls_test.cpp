@@ -303,3 +303,43 @@ TEST_F(PaintedTest, ARoundControlTakesItsShapeOutOfItsParentsClipping) {
     rc->RegUssages = {uf_HitTest};
     EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)), 0);
 }
+
+TEST_F(PaintedTest, AFormFileNamesThePaintedControlsAndTheirArray) {
+    // Written by the writer from controls made in code, then read back into a new form.
+    TForm source(nullptr);
+    source.SetName("Skinned");
+    source.SetBounds(20, 20, 200, 100);
+    auto* array = new TBmpArray(&source);
+    array->SetName("Buttons");
+    MakeSkin(*array, 2, 4);
+    auto* button = new TPaintedButton(&source);
+    button->SetName("Flag1");
+    button->SetParent(&source);
+    button->SetBitmapArray(array);
+    button->SetBmpArrayColumn(1);
+    button->SetGroupIndex(3);
+    button->SetStyle(pbs_TextButton);
+    auto* sw = new TSwitcher(&source);
+    sw->SetName("Lamp");
+    sw->SetParent(&source);
+    sw->SetBitmapArray(array);
+    sw->SetLeft(50);
+    sw->SetState(2);
+    const std::string text = qva::test::ComponentText(&source);
+    EXPECT_NE(text.find("object Buttons: TBmpArray"), std::string::npos) << text;
+    EXPECT_NE(text.find("BitmapArray = Buttons"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BAPicture"), std::string::npos) << text;  // the shared array's picture is the array's
+
+    TForm form2(&rig.app);
+    rig.LoadAndShow(form2, text);
+    auto* b2 = dynamic_cast<TPaintedButton*>(form2.FindComponent("Flag1"));
+    auto* s2 = dynamic_cast<TSwitcher*>(form2.FindComponent("Lamp"));
+    ASSERT_TRUE(b2 && s2);
+    EXPECT_EQ(b2->BitmapArray(), form2.FindComponent("Buttons"));
+    EXPECT_EQ(b2->GroupIndex(), 3);
+    EXPECT_EQ(b2->Style(), pbs_TextButton);
+    EXPECT_EQ(b2->Width(), 10);
+    EXPECT_EQ(s2->State(), 2);
+    EXPECT_EQ(PixelOf(b2), CellPixel(0, 1));
+    EXPECT_EQ(PixelOf(s2), CellPixel(2, 0));
+}
