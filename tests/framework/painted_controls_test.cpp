@@ -343,3 +343,56 @@ TEST_F(PaintedTest, AFormFileNamesThePaintedControlsAndTheirArray) {
     EXPECT_EQ(PixelOf(b2), CellPixel(0, 1));
     EXPECT_EQ(PixelOf(s2), CellPixel(2, 0));
 }
+
+TEST_F(PaintedTest, AButtonWithAnAddressJumpsAndStillFiresItsOwnClick) {
+    std::vector<std::string> jumps;
+    SetPerAddressJumpHandler([&](const TPerAddress& a) { jumps.push_back(a.Value); });
+    TPaintedButton* b = Button(20, 0);
+    int clicks = 0;
+    b->OnButtonClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    b->Address()->Value = "Demo";
+    Click(b);
+    Click(b);
+    EXPECT_EQ(jumps, (std::vector<std::string>{"Demo", "Demo"}));
+    EXPECT_EQ(clicks, 2);
+
+    // A region control whose base OnClick is assigned clicks instead of jumping.
+    auto* rc = new TRegionControl(&form);
+    rc->SetParent(&form);
+    rc->SetBounds(200, 20, 20, 20);
+    rc->Address()->Value = "Other";
+    std::vector<std::string> seen;
+    rc->OnClick = TNotifyEvent([&](TObject*) { seen.push_back("click"); });
+    rc->OnShow = TNotifyEvent([&](TObject*) { seen.push_back("show"); });
+    rc->OnHide = TNotifyEvent([&](TObject*) { seen.push_back("hide"); });
+    Click(rc);
+    rc->Hide();
+    rc->Show();
+    EXPECT_EQ(seen, (std::vector<std::string>{"click", "hide", "show"}));
+    EXPECT_EQ(jumps.size(), 2u);
+    SetPerAddressJumpHandler({});
+}
+
+TEST_F(PaintedTest, CheckBoxesShowTheirGlyphBesideTheCaption) {
+    TBmpArray glyphs;
+    MakeSkin(glyphs, 1, 2, 12);  // unchecked, checked
+    auto* box = new TPaintedButton(&form);
+    box->SetParent(&form);
+    box->SetBounds(20, 100, 10, 10);
+    box->SetBitmapArray(&glyphs);
+    box->SetCaption("Agree");
+    box->SetGroupIndex(5);
+    box->SetAllowAllUp(true);
+    box->SetStyle(pbs_CheckBox);
+    EXPECT_GT(box->Width(), 12 + 2);
+    EXPECT_GE(box->Height(), 12);
+    const int glyphTop = (box->Height() - 12) / 2;
+    rig.Pump();
+    EXPECT_EQ(PixelOf(box, 5, glyphTop + 5), CellPixel(0, 0));
+    Click(box);
+    EXPECT_TRUE(box->Down());
+    EXPECT_EQ(PixelOf(box, 5, glyphTop + 5), CellPixel(1, 0));
+    Click(box);
+    EXPECT_FALSE(box->Down());
+    EXPECT_EQ(PixelOf(box, 5, glyphTop + 5), CellPixel(0, 0));
+}
