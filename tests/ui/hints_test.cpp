@@ -34,12 +34,18 @@ struct Rig : test::TStdRig {
         app.ProcessMessages();
     }
     bool Shown() const { return app.HintWindow() && app.HintWindow()->Shown(); }
+    // Rests the pointer on the open control until its hint shows.
+    void ShowOpen() {
+        Move(20, 20);
+        Advance(500);
+        ASSERT_EQ(Text(), "Open");
+    }
     std::string Text() const { return Shown() ? app.HintWindow()->Caption() : std::string("(none)"); }
 };
 
 }  // namespace
 
-TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
+TEST(Hints, AppearAfterThePauseBelowThePointerWithTheShortHint) {
     Rig r;
     r.Move(20, 20);
     r.Advance(499);
@@ -55,8 +61,11 @@ TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
     EXPECT_EQ(fb.Pixel(hw->Left(), hw->Top()), ColorToPixel(clWindowFrame));
     EXPECT_EQ(fb.Pixel(hw->Left() + 2, hw->Top() + hw->Height() - 2), ColorToPixel(clInfoBk));
     EXPECT_EQ(r.screen.FormAt({hw->Left() + 2, hw->Top() + 2}), r.form);  // the mouse passes through
+}
 
-    // Moving about inside the control keeps it; the next control's hint follows quickly.
+TEST(Hints, StayWhileThePointerMovesInsideAndTheNextControlsFollowQuickly) {
+    Rig r;
+    r.ShowOpen();
     r.Move(30, 25);
     EXPECT_EQ(r.Text(), "Open");
     r.Move(120, 20);
@@ -64,24 +73,33 @@ TEST(Hints, AppearAfterThePauseBelowThePointerAndGoOnClickKeyLeaveAndTime) {
     r.Advance(50);
     EXPECT_EQ(r.Text(), "Save");
     EXPECT_EQ(r.app.Hint(), "Save");
-    // It hides itself after HintHidePause and stays away while the pointer stays.
+}
+
+TEST(Hints, GoAfterTheHidePauseAndStayAwayWhileThePointerStays) {
+    Rig r;
+    r.ShowOpen();
+    r.Move(120, 20);
+    r.Advance(50);
+    ASSERT_EQ(r.Text(), "Save");
     r.Advance(2500);
     EXPECT_EQ(r.Text(), "(none)");
     r.Move(125, 25);
     r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
+}
 
-    // A control with no hint (nor a parent with one) hides it.
-    r.Move(20, 20);
-    r.Advance(500);
-    EXPECT_EQ(r.Text(), "Open");
+TEST(Hints, GoOverAControlWithNoHintOfItsOwnOrItsParents) {
+    Rig r;
+    r.ShowOpen();
     r.Move(200, 20);
     EXPECT_EQ(r.Text(), "(none)");
     EXPECT_EQ(r.app.Hint(), "");
     r.Advance(1000);
     EXPECT_EQ(r.Text(), "(none)");
+}
 
-    // A click hides it; resting again brings it back.
+TEST(Hints, GoOnClickKeyLeavingAndLosingTheFocusAndComeBackOnRestingAgain) {
+    Rig r;
     struct Step {
         const char* what;
         void (*act)(Rig&);

@@ -60,7 +60,8 @@ void TBitmap::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
     TSurface next(width, height, 0xFFFFFF);
     const int cw = std::min(width, Width()), ch = std::min(height, Height());
-    for (int y = 0; y < ch; ++y) std::memcpy(next.Row(y), surface_.Row(y), sizeof(uint32_t) * static_cast<size_t>(cw));
+    if (cw > 0)
+        for (int y = 0; y < ch; ++y) std::memcpy(next.Row(y), surface_.Row(y), sizeof(uint32_t) * static_cast<size_t>(cw));
     surface_ = std::move(next);
     indices_.clear();
     if (canvas_) canvas_->SetSurface(&surface_);
@@ -219,7 +220,7 @@ void TBitmap::SaveToStream(TStream& stream) const {
     }
     std::vector<uint8_t> row(stride, 0);
     for (int y = h - 1; y >= 0; --y) {
-        std::memcpy(row.data(), idx.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
+        if (w > 0) std::memcpy(row.data(), idx.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
         stream.WriteBuffer(row.data(), stride);
     }
 }

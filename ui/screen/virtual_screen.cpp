@@ -39,7 +39,9 @@ void TTopSurface::SetBounds(const TRect& bounds) {
         TSurface resized(b.Width(), b.Height());
         int w = std::min(b.Width(), pixels_.Width());
         int h = std::min(b.Height(), pixels_.Height());
-        for (int y = 0; y < h; ++y) std::memcpy(resized.Row(y), pixels_.Row(y), static_cast<size_t>(w) * sizeof(uint32_t));
+        // A surface without width or height has no rows to keep (nor any memory to copy from).
+        if (w > 0)
+            for (int y = 0; y < h; ++y) std::memcpy(resized.Row(y), pixels_.Row(y), static_cast<size_t>(w) * sizeof(uint32_t));
         pixels_ = std::move(resized);
     }
     bounds_ = b;
@@ -149,6 +151,7 @@ size_t TVirtualScreen::TopBandStart() const {
 }
 
 static void CopyArea(TSurface& dst, const TRect& area, const TSurface& src, int srcLeft, int srcTop) {
+    if (area.IsEmpty()) return;
     size_t bytes = static_cast<size_t>(area.Width()) * sizeof(uint32_t);
     for (int y = area.Top; y < area.Bottom; ++y)
         std::memcpy(dst.Row(y) + area.Left, src.Row(y - srcTop) + (area.Left - srcLeft), bytes);

@@ -393,6 +393,7 @@ QVA_DEFINE_CLASS(TSplitter) {
     c.Enum("Align", static_cast<TAlign (S::*)() const>(&S::Align), static_cast<void (S::*)(TAlign)>(&S::SetAlign)).Default(alLeft)
      .Bool("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false)
      .Int("Cursor", static_cast<TCursor (S::*)() const>(&S::Cursor), static_cast<void (S::*)(TCursor)>(&S::SetCursor)).Default(crHSplit)
+       .Idents(&CursorToIdent, &IdentToCursor)
      .Int("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30)
      .Event("OnMoved", &TSplitter::OnMoved);
 }

@@ -48,13 +48,15 @@ void THeader::DefineProperties(TFiler& filer) {
             r.ReadListEnd();
             sections_->Clear();
             for (auto& [text, w] : read) sections_->Add(text);
+            std::vector<int>& widths = Widths();
             for (size_t i = 0; i < read.size(); ++i)
-                if (read[i].second >= 0) widths_[i] = read[i].second;  // a negative width keeps the default
+                if (read[i].second >= 0) widths[i] = read[i].second;  // a negative width keeps the default
         },
         [this](TWriter& w) {
             w.WriteListBegin();
+            const std::vector<int>& widths = Widths();
             for (int i = 0; i < sections_->Count(); ++i) {
-                w.WriteInteger(widths_[static_cast<size_t>(i)]);
+                w.WriteInteger(widths[static_cast<size_t>(i)]);
                 w.WriteString(sections_->Strings(i));
             }
             w.WriteListEnd();
@@ -68,23 +70,32 @@ int THeader::DefaultWidth(const std::string& text) const {
     return measure.TextWidth(text) + 2 * kTextIndent + 2;
 }
 
-void THeader::SectionsChanged() {
-    // Widths follow their sections by position; new sections fit their captions.
+std::vector<int>& THeader::Widths() const {
+    // Widths follow their sections by position; new sections fit their captions. The sections may
+    // change unannounced (a form file's Sections are read inside an update), so every use checks.
     const size_t n = static_cast<size_t>(sections_->Count());
     const size_t old = widths_.size();
-    widths_.resize(n);
-    for (size_t i = old; i < n; ++i) widths_[i] = DefaultWidth(sections_->Strings(static_cast<int>(i)));
+    if (old != n) {
+        widths_.resize(n);
+        for (size_t i = old; i < n; ++i) widths_[i] = DefaultWidth(sections_->Strings(static_cast<int>(i)));
+    }
+    return widths_;
+}
+
+void THeader::SectionsChanged() {
+    Widths();
     Invalidate();
 }
 
 int THeader::SectionWidth(int index) const {
-    if (index < 0 || index >= static_cast<int>(widths_.size())) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    return widths_[static_cast<size_t>(index)];
+    const std::vector<int>& widths = Widths();
+    if (index < 0 || index >= static_cast<int>(widths.size())) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return widths[static_cast<size_t>(index)];
 }
 
 void THeader::SetSectionWidth(int index, int width) {
     SectionWidth(index);
-    widths_[static_cast<size_t>(index)] = std::max(width, 0);
+    Widths()[static_cast<size_t>(index)] = std::max(width, 0);
     Invalidate();
 }
 
@@ -94,11 +105,13 @@ void THeader::SetBorderStyle(TBorderStyle s) {
 }
 
 TRect THeader::SectionRect(int index) const {
+    const std::vector<int>& widths = Widths();
+    if (index < 0 || index >= static_cast<int>(widths.size())) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     const int in = Inset();
     int x = in;
-    for (int i = 0; i < index; ++i) x += widths_[static_cast<size_t>(i)];
-    const bool last = index == static_cast<int>(widths_.size()) - 1;
-    const int right = last ? std::max(x + widths_[static_cast<size_t>(index)], Width() - in) : x + widths_[static_cast<size_t>(index)];
+    for (int i = 0; i < index; ++i) x += widths[static_cast<size_t>(i)];
+    const bool last = index == static_cast<int>(widths.size()) - 1;
+    const int right = last ? std::max(x + widths[static_cast<size_t>(index)], Width() - in) : x + widths[static_cast<size_t>(index)];
     return {x, in, right, Height() - in};
 }
 
@@ -107,8 +120,9 @@ int THeader::SizingSectionAt(TPoint p) const {
     int x = Inset();
     // From the right: of two edges in reach, the later section's wins, so a zero-width one can grow.
     int found = -1;
-    for (size_t i = 0; i < widths_.size(); ++i) {
-        x += widths_[i];
+    const std::vector<int>& widths = Widths();
+    for (size_t i = 0; i < widths.size(); ++i) {
+        x += widths[i];
         if (p.X >= x - kGrip && p.X <= x + kGrip) found = static_cast<int>(i);
     }
     return found;
@@ -149,7 +163,7 @@ void THeader::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     lastMouse_ = {x, y};
     if (button == TMouseButton::Left) {
         sizing_ = SizingSectionAt({x, y});
-        if (sizing_ >= 0) sizingOffset_ = SectionRect(sizing_).Left + widths_[static_cast<size_t>(sizing_)] - x;
+        if (sizing_ >= 0) sizingOffset_ = SectionRect(sizing_).Left + Widths()[static_cast<size_t>(sizing_)] - x;
     }
     TCustomControl::MouseDown(button, shift, x, y);
 }
@@ -158,9 +172,10 @@ void THeader::MouseMove(TShiftState shift, int x, int y) {
     lastMouse_ = {x, y};
     if (sizing_ >= 0 && sizing_ < sections_->Count()) {
         const int width = std::max(0, x + sizingOffset_ - SectionRect(sizing_).Left);
-        if (width != widths_[static_cast<size_t>(sizing_)]) {
+        if (width != Widths()[static_cast<size_t>(sizing_)]) {
             OnSizing(this, sizing_, width);
-            widths_[static_cast<size_t>(sizing_)] = width;
+            // The handler may have taken sections away.
+            if (sizing_ < sections_->Count()) Widths()[static_cast<size_t>(sizing_)] = width;
             Invalidate();
         }
     }
@@ -172,7 +187,7 @@ void THeader::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == TMouseButton::Left && sizing_ >= 0) {
         const int section = sizing_;
         sizing_ = -1;
-        if (section < sections_->Count()) OnSized(this, section, widths_[static_cast<size_t>(section)]);
+        if (section < sections_->Count()) OnSized(this, section, Widths()[static_cast<size_t>(section)]);
     }
     TCustomControl::MouseUp(button, shift, x, y);
 }

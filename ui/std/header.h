@@ -44,11 +44,13 @@ protected:
 
 private:
     void SectionsChanged();
+    // The sections' widths, one for each section.
+    std::vector<int>& Widths() const;
     int DefaultWidth(const std::string& text) const;
     int Inset() const { return borderStyle_ == bsSingle ? 1 : 0; }
 
     std::unique_ptr<TStringList> sections_;
-    std::vector<int> widths_;
+    mutable std::vector<int> widths_;
     bool allowResize_ = true;
     TBorderStyle borderStyle_ = bsSingle;
     // A drag of a section's right edge in progress.

@@ -1,5 +1,6 @@
 // Painting rules the skinned controls rely on: transparent copies, fill modes, clipping by
 // regions, origins for child painting, saved states, raster operations and pens.
+#include "core/stream.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/canvas.h"
 #include "ui/graphics/region.h"
@@ -323,4 +324,21 @@ TEST(Canvas, PalettesAreKeptButChangeNoPixel) {
     EXPECT_EQ(pal->NearestIndex(RGBColor(10, 0, 200)), 1);
     c.RestoreState();
     EXPECT_EQ(c.CurrentPalette(), nullptr);
+}
+
+TEST(Bitmap, GrowsFromNoWidthAndSavesRowsOfNoPixels) {
+    // Sizes set one at a time pass through a bitmap with rows but no pixels.
+    TBitmap b;
+    b.SetHeight(5);
+    b.SetWidth(4);
+    EXPECT_EQ(b.Width(), 4);
+    EXPECT_EQ(b.Height(), 5);
+    EXPECT_EQ(b.Canvas().Pixel(3, 4), clWhite);
+
+    TBitmap empty;
+    empty.SetHeight(3);
+    empty.SetPixelFormat(pf8bit);
+    TMemoryStream s;
+    empty.SaveToStream(s);
+    EXPECT_GT(s.GetSize(), 0);
 }

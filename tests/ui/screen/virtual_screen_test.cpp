@@ -144,6 +144,21 @@ TEST_F(ScreenTest, OffScreenSurfacesComposeOnlyTheirVisiblePart) {
     EXPECT_EQ(screen.SurfaceAt({195, 50}), parked.get());
 }
 
+TEST_F(ScreenTest, ASurfaceGrowsFromNoWidthOrNoHeight) {
+    // A form file may give the height before the width: the surface first has rows of no pixels.
+    auto s = Window(Bounds(0, 0, 0, 0), 0x1);
+    s->SetBounds(Bounds(0, 0, 0, 40));
+    s->SetBounds(Bounds(0, 0, 30, 40));
+    EXPECT_EQ(s->Pixels().Width(), 30);
+    EXPECT_EQ(s->Pixels().Height(), 40);
+    s->SetBounds(Bounds(0, 0, 30, 0));
+    s->SetBounds(Bounds(0, 0, 20, 10));
+    Fill(*s, 0x2);
+    screen.Update();
+    EXPECT_EQ(Shown(19, 9), 0x2u);
+    EXPECT_EQ(Shown(20, 9), Desktop);
+}
+
 TEST_F(ScreenTest, ShapedSurfaceShowsWhatLiesBelowOutsideItsShape) {
     auto below = Window(Bounds(0, 0, 100, 100), 0xB);
     auto shaped = Window(Bounds(0, 0, 100, 100), 0xF);

@@ -348,11 +348,15 @@ TEST(ExtCtrls, SplitterDragResizesTheAlignedNeighbourWithinLimits) {
     EXPECT_EQ(moved, 2);
 }
 
-TEST(ExtCtrls, ProgressBarStepsWrapPositionsClampAndBlocksFill) {
+namespace {
+const char* const kProgressBarText =
+    "object Bar: TProgressBar\n  Left = 10\n  Top = 10\n  Width = 104\n  Height = 16\n"
+    "  Min = 200\n  Max = 300\n  Position = 250\n  Step = 30\nend\n";
+}  // namespace
+
+TEST(ExtCtrls, ProgressBarStepsWrapRoundAndStepsByClamp) {
     Rig rig;
-    auto* bar = rig.Load<TProgressBar>(
-        "object Bar: TProgressBar\n  Left = 10\n  Top = 10\n  Width = 104\n  Height = 16\n"
-        "  Min = 200\n  Max = 300\n  Position = 250\n  Step = 30\nend\n");
+    auto* bar = rig.Load<TProgressBar>(kProgressBarText);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->Position(), 250);
     bar->StepIt();
@@ -363,13 +367,23 @@ TEST(ExtCtrls, ProgressBarStepsWrapPositionsClampAndBlocksFill) {
     EXPECT_EQ(bar->Position(), 300);
     bar->StepBy(-1000);
     EXPECT_EQ(bar->Position(), 200);
+}
+
+TEST(ExtCtrls, ProgressBarPositionsClampAndTheMaximumStaysAboveTheMinimum) {
+    Rig rig;
+    auto* bar = rig.Load<TProgressBar>(kProgressBarText);
+    ASSERT_NE(bar, nullptr);
     bar->SetPosition(-5);
     EXPECT_EQ(bar->Position(), 200);
     EXPECT_THROW(bar->SetMax(100), EInvalidOperation);
     EXPECT_EQ(bar->Max(), 300);
+}
 
+TEST(ExtCtrls, ProgressBarBlocksFillThePositionsShareOfTheWell) {
+    Rig rig;
+    auto* bar = rig.Load<TProgressBar>(kProgressBarText);
+    ASSERT_NE(bar, nullptr);
     // Half way: blocks of highlight over the left half of the well, none on the right.
-    bar->SetPosition(250);
     EXPECT_EQ(bar->FilledWidth(), 50);
     EXPECT_EQ(rig.Pixel(10, 15), ColorToPixel(clBtnShadow));
     EXPECT_EQ(rig.Pixel(13, 15), ColorToPixel(clHighlight));

@@ -1,0 +1,89 @@
+// Reads a form file (object text or a binary component stream) through the class registry, as
+// qva --show-form does, shows the form on the headless screen and paints it. Whatever the bytes,
+// the file is either refused with a read error or comes up and paints; a form that came up writes
+// back into a file that reads again.
+#include "app/program_start.h"
+#include "core/object_text.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "core/writer.h"
+#include "platform/headless.h"
+#include "ui/application.h"
+#include "ui/forms.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace qva;
+
+// Larger files only make each run slower without reaching new code.
+constexpr size_t kMaxInput = 64 * 1024;
+
+std::string BinaryForm(std::string_view bytes) {
+    if (bytes.substr(0, 4) == "TPF0") return std::string(bytes);
+    std::string binary;
+    ObjectTextToBinary(bytes, 0, binary);
+    return binary;
+}
+
+void Report(const Exception& e) {
+    // QVA_FUZZ_VERBOSE=1 tells why an input was refused (to check that seeds read through).
+    if (std::getenv("QVA_FUZZ_VERBOSE")) std::cerr << e.ClassName() << ": " << e.Message << "\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = [] {
+        RegisterProgramClasses();
+        return true;
+    }();
+    (void)registered;
+    if (size > kMaxInput) return 0;
+    std::string binary;
+    try {
+        binary = BinaryForm(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const Exception& e) {
+        Report(e);
+        return 0;
+    }
+
+    THeadlessSystem system(320, 240);
+    system.SetRunUntilIdle(true);
+    TVirtualScreen vs(system.Display());
+    TScreen screen(vs);
+    TApplication app(system, screen);
+    TApplicationConnection connection(app);
+    TForm* form = nullptr;
+    try {
+        TBytesStream stream(binary.data(), binary.size());
+        form = CreateFormFromStream(stream, &app);
+    } catch (const Exception& e) {
+        Report(e);
+        return 0;
+    }
+    form->Show();
+    app.ProcessMessages();
+    screen.UpdateAll();
+
+    // What came up writes back, and what it wrote reads again.
+    const std::string written = ComponentToBinary(form);
+    delete form;
+    try {
+        TBytesStream again(written.data(), written.size());
+        std::unique_ptr<TForm> reread(CreateFormFromStream(again, &app));
+    } catch (const Exception& e) {
+        std::string text;
+        ObjectBinaryToText(written, 0, text);
+        std::cerr << "A form that read does not read again after writing: " << e.Message << "\n" << text << "\n";
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+// Form files as the platform writes them read through the class registry, show and paint:
+// properties a file may leave out or give shorter than another, and values written by name.
+#include "core/object_text.h"
+#include "core/reader.h"
+#include "core/stream.h"
+#include "support/app_rig.h"
+#include "ui/application.h"
+#include "ui/std/ext_ctrls.h"
+#include "ui/std/header.h"
+#include "ui/std/standard_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+using namespace qva;
+
+namespace {
+
+// A form file holding `children`, read as qva --show-form reads one, shown and painted.
+struct ShownForm : qva::test::AppRig {
+    TForm* form = nullptr;
+
+    explicit ShownForm(std::string_view children) : AppRig(320, 240) {
+        RegisterApplicationClasses();
+        RegisterStandardClasses();
+        const std::string text = "object Shown: TForm\n  Left = 0\n  Top = 0\n" + std::string(children) + "end\n";
+        std::string binary;
+        ObjectTextToBinary(text, 0, binary);
+        TBytesStream s(binary.data(), binary.size());
+        form = CreateFormFromStream(s, &app);
+        form->Show();
+        Pump();
+    }
+    template <class T>
+    T& Get(const char* name) {
+        auto* c = dynamic_cast<T*>(form->FindComponent(name));
+        if (!c) throw Exception(std::string("no ") + name);
+        return *c;
+    }
+};
+
+struct Case {
+    const char* rule;
+    const char* children;
+    std::function<void(ShownForm&)> check;
+};
+
+const Case kCases[] = {
+    {"a header's sections without their widths take the widths their captions need",
+     "  Width = 300\n  Height = 200\n"
+     "  object Header1: THeader\n    Left = 0\n    Top = 0\n    Width = 250\n    Height = 20\n"
+     "    Sections.Strings = (\n      'Name'\n      'Size')\n  end\n",
+     [](ShownForm& f) {
+         auto& h = f.Get<THeader>("Header1");
+         ASSERT_EQ(h.Sections().Count(), 2);
+         EXPECT_GT(h.SectionWidth(0), 0);
+         EXPECT_GT(h.SectionWidth(1), 0);
+         EXPECT_EQ(h.SectionRect(1).Left, h.SectionRect(0).Right);
+     }},
+    {"a splitter's cursor is read by name",
+     "  Width = 300\n  Height = 200\n"
+     "  object Splitter1: TSplitter\n    Left = 0\n    Top = 0\n    Width = 3\n    Height = 100\n"
+     "    Cursor = crVSplit\n  end\n"
+     "  object Splitter2: TSplitter\n    Left = 10\n    Top = 0\n    Width = 3\n    Height = 100\n"
+     "    Cursor = crHSplit\n  end\n",
+     [](ShownForm& f) {
+         EXPECT_EQ(f.Get<TSplitter>("Splitter1").Cursor(), crVSplit);
+         EXPECT_EQ(f.Get<TSplitter>("Splitter2").Cursor(), crHSplit);
+         EXPECT_NE(qva::test::ComponentText(f.form).find("Cursor = crVSplit"), std::string::npos);
+     }},
+    {"a client height given before the client width sizes the form from no width",
+     "  BorderStyle = bsNone\n  ClientHeight = 120\n  ClientWidth = 160\n",
+     [](ShownForm& f) {
+         EXPECT_EQ(f.form->ClientWidth(), 160);
+         EXPECT_EQ(f.form->ClientHeight(), 120);
+     }},
+};
+
+}  // namespace
+
+TEST(FormFiles, ReadShowAndPaintWhateverTheyLeaveOutOrWriteByName) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.rule);
+        try {
+            ShownForm shown(c.children);
+            c.check(shown);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message;
+        }
+    }
+}
