@@ -247,8 +247,10 @@ void TControl::Click() { OnClick(this); }
 void TControl::DblClick() { OnDblClick(this); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
+    left = std::clamp(left, kMinWindowCoord, kMaxWindowCoord);
+    top = std::clamp(top, kMinWindowCoord, kMaxWindowCoord);
+    width = std::clamp(width, 0, kMaxWindowCoord);
+    height = std::clamp(height, 0, kMaxWindowCoord);
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
     Invalidate();
     const bool moved = left != left_ || top != top_;

@@ -102,6 +102,11 @@ public:
 void DefineColorProperty(TFiler& filer, const std::string& name, const std::function<TColor()>& get,
                          const std::function<void(TColor)>& set, bool hasData);
 
+// Window coordinates are 16-bit numbers on the platform: a position lies within -32768..32767 and a
+// size within 0..32767, whatever a form file says, so sums of a few of them never overflow.
+constexpr int kMinWindowCoord = -32768;
+constexpr int kMaxWindowCoord = 32767;
+
 // ---- TControl -------------------------------------------------------------------------------------------
 
 class TControl : public TComponent {

@@ -98,6 +98,11 @@ void TForm::SetFormStyle(TFormStyle s) {
     surface_->SetStayOnTop(s == fsStayOnTop);
 }
 
+namespace {
+// The widest frame of any border style.
+constexpr int kMaxFrameWidth = 4;
+}  // namespace
+
 int TForm::BorderWidth() const {
     switch (borderStyle_) {
         case bsNone: return 0;
@@ -151,8 +156,14 @@ void TForm::MenuChanged() {
 void TForm::SetBounds(int left, int top, int width, int height) {
     TScrollingWinControl::SetBounds(left, top, width, height);
     const TRect old = surface_->Bounds();
-    surface_->SetBounds(qva::Bounds(Left(), Top(), Width(), Height()));
-    if (old.Width() != Width() || old.Height() != Height()) {
+    // Pixels for no more of a form than a maximised window shows (the screen and a frame either
+    // side): a form file's oversized form costs no more memory than a full-screen one, and
+    // painting clips what lies beyond.
+    const int frame = 2 * kMaxFrameWidth;
+    const int w = std::min(Width(), std::max(screen_->Width(), 0) + frame);
+    const int h = std::min(Height(), std::max(screen_->Height(), 0) + frame);
+    surface_->SetBounds(qva::Bounds(Left(), Top(), w, h));
+    if (old.Width() != w || old.Height() != h) {
         SetPaintSurface(&surface_->Pixels(), [this](const TRect& r) { surface_->Invalidate(r); });
     }
 }

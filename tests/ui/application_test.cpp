@@ -1,5 +1,6 @@
 // The application loop: modal forms, exceptions reported in a box, timers and posted messages.
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/application.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,8 @@ protected:
 };
 QVA_DEFINE_CLASS(TLogWin) {}
 
-struct Rig {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct Rig : test::AppRig {
+    Rig() : AppRig(320, 240) {}
 };
 
 }  // namespace

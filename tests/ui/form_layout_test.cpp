@@ -7,6 +7,7 @@
 #include "core/stream.h"
 #include "core/writer.h"
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/application.h"
 #include "ui/form_resources.h"
 
@@ -72,12 +73,8 @@ QVA_DEFINE_CLASS(TNoLayoutForm) {}
 ORDER_FORM(TOldOrderForm)
 ORDER_FORM(TNewOrderForm)
 
-struct Desk {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0x000000};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
-    Desk() {
+struct Desk : test::AppRig {
+    Desk() : AppRig(320, 240) {
         RegisterApplicationClasses();
         RegisterClasses({TLayoutBaseForm::StaticClass(), TLayoutDerivedForm::StaticClass()});
     }

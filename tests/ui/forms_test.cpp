@@ -27,15 +27,9 @@ protected:
 };
 QVA_DEFINE_CLASS(TSkinForm) {}
 
-struct Desk {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0x000000};
-    TScreen screen{vs};
-    void Feed() {
-        TInputEvent e;
-        while (sys.Input().PollEvent(e)) screen.DispatchInput(e);
-        screen.UpdateAll();
-    }
+struct Desk : test::AppRig {
+    Desk() : AppRig(320, 240) {}
+    void Feed() { Pump(); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Managing top-level windows: sizing by dragging, window states and the caption buttons, and the
 // pointer's shape.
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/application.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,9 @@ protected:
 };
 QVA_DEFINE_CLASS(TGripForm) {}
 
-struct Desk {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0x000000};
-    TScreen screen{vs};
-    Desk() { screen.SetCursorService(&sys.Cursor()); }
-    void Feed() {
-        TInputEvent e;
-        while (sys.Input().PollEvent(e)) screen.DispatchInput(e);
-        screen.UpdateAll();
-    }
+struct Desk : test::AppRig {
+    Desk() : AppRig(320, 240) {}
+    void Feed() { Pump(); }
     void Drag(TPoint from, TPoint to) {
         sys.InjectMouseMove(from.X, from.Y);
         sys.InjectMouseDown(from.X, from.Y);
@@ -302,10 +296,11 @@ TEST(WindowManager, PointerShapeFollowsTheControlUnderIt) {
 }
 
 TEST(WindowManager, ApplicationMinimiseRestoreTitleAndFocus) {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+    test::AppRig rig(320, 240);
+    THeadlessSystem& sys = rig.sys;
+    TVirtualScreen& vs = rig.vs;
+    TScreen& screen = rig.screen;
+    TApplication& app = rig.app;
     app.SetTitle("QVA Presentation");
     EXPECT_EQ(sys.HeadlessDisplay().Title(), "QVA Presentation");
 

@@ -452,6 +452,12 @@ void Frame3D(TCanvas& canvas, TRect& r, TColor topColor, TColor bottomColor, int
     canvas.Pen.Width = 1;
     canvas.Pen.Style = psSolid;
     canvas.Pen.Mode = pmCopy;
+    // Frames beyond the rectangle's own size draw only outside it, inside out: the rest of the
+    // width just moves the edges, so a frame wider than any screen costs no more than one.
+    const int drawn = std::clamp(std::max(r.Width(), r.Height()) + 1, 0, std::max(width, 0));
+    // (bounded so the edges stay far beyond any rectangle without overflowing).
+    const int rest = std::min(std::max(width, 0) - drawn, 1 << 20);
+    width = drawn;
     --r.Bottom;
     --r.Right;
     for (; width > 0; --width) {
@@ -461,6 +467,7 @@ void Frame3D(TCanvas& canvas, TRect& r, TColor topColor, TColor bottomColor, int
         canvas.Polyline({{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left - 1, r.Bottom}});
         r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     }
+    r = {r.Left + rest, r.Top + rest, r.Right - rest, r.Bottom - rest};
     ++r.Bottom;
     ++r.Right;
     canvas.Pen = saved;

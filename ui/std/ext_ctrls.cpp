@@ -69,14 +69,14 @@ void TPanel::SetBevelOuter(TPanelBevel b) {
 }
 
 void TPanel::SetBevelWidth(int w) {
-    w = std::max(w, 1);
+    w = std::clamp(w, 1, kMaxWindowCoord);
     if (w == bevelWidth_) return;
     bevelWidth_ = w;
     BordersChanged();
 }
 
 void TPanel::SetBorderWidth(int w) {
-    w = std::max(w, 0);
+    w = std::clamp(w, 0, kMaxWindowCoord);
     if (w == borderWidth_) return;
     borderWidth_ = w;
     BordersChanged();

@@ -50,7 +50,7 @@ void THeader::DefineProperties(TFiler& filer) {
             for (auto& [text, w] : read) sections_->Add(text);
             std::vector<int>& widths = Widths();
             for (size_t i = 0; i < read.size(); ++i)
-                if (read[i].second >= 0) widths[i] = read[i].second;  // a negative width keeps the default
+                if (read[i].second >= 0) widths[i] = std::min(read[i].second, kMaxWindowCoord);  // a negative width keeps the default
         },
         [this](TWriter& w) {
             w.WriteListBegin();
@@ -95,7 +95,7 @@ int THeader::SectionWidth(int index) const {
 
 void THeader::SetSectionWidth(int index, int width) {
     SectionWidth(index);
-    Widths()[static_cast<size_t>(index)] = std::max(width, 0);
+    Widths()[static_cast<size_t>(index)] = std::clamp(width, 0, kMaxWindowCoord);
     Invalidate();
 }
 

@@ -5,6 +5,7 @@
 #include "core/stream.h"
 #include "core/writer.h"
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/forms.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,8 @@ using namespace qva;
 
 namespace {
 
-struct Desk {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0x000000};
-    TScreen screen{vs};
+struct Desk : test::AppRig {
+    Desk() : AppRig(320, 240) {}
 };
 
 std::string TextToBinary(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "core/reader.h"
 #include "core/writer.h"
 #include "platform/headless.h"
+#include "support/app_rig.h"
 #include "ui/application.h"
 #include "ui/std/buttons.h"
 #include "ui/std/group_boxes.h"
@@ -155,15 +156,10 @@ const char* const kFormText = R"(object ButtonsForm: TButtonsForm
 end
 )";
 
-struct Rig {
-    THeadlessSystem sys{640, 480};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TApplication app{sys, screen};
+struct Rig : test::AppRig {
     TButtonsForm* form = nullptr;
 
-    Rig() {
-        RegisterFormClasses();
+    Rig() : AppRig(640, 480) {
         RegisterButtonClasses();
         RegisterGroupBoxClasses();
         RegisterClass(TButtonsForm::StaticClass());
@@ -171,10 +167,6 @@ struct Rig {
         std::string binary;
         ObjectTextToBinary(kFormText, 0, binary);
         BinaryToComponent(binary, form);
-    }
-    void Pump() {
-        app.ProcessMessages();
-        screen.UpdateAll();
     }
     uint32_t Pixel(TControl* c, int x, int y) {
         const TPoint p = c->ClientToScreen({x, y});

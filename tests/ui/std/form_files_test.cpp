@@ -77,6 +77,48 @@ const Case kCases[] = {
          EXPECT_EQ(f.form->ClientWidth(), 160);
          EXPECT_EQ(f.form->ClientHeight(), 120);
      }},
+    {"positions and sizes beyond the platform's window coordinates are clamped",
+     "  Width = 300\n  Height = 200\n"
+     "  object Panel1: TPanel\n    Left = 2147483600\n    Top = -2147483600\n    Width = 2000000000\n"
+     "    Height = 100\n  end\n"
+     "  object Panel2: TPanel\n    Left = -4000\n    Top = 10\n    Width = 2000000000\n    Height = 2000000000\n"
+     "    Caption = 'Everywhere'\n  end\n",
+     [](ShownForm& f) {
+         auto& p = f.Get<TPanel>("Panel1");
+         EXPECT_EQ(p.Left(), 32767);
+         EXPECT_EQ(p.Top(), -32768);
+         EXPECT_EQ(p.Width(), 32767);
+         EXPECT_EQ(f.Get<TPanel>("Panel2").Height(), 32767);
+     }},
+    {"a form larger than the screen keeps pixels for no more than a maximised form shows",
+     "  Width = 100000\n  Height = 100000\n  Color = clAqua\n",
+     [](ShownForm& f) {
+         EXPECT_EQ(f.form->Width(), 32767);
+         EXPECT_EQ(f.form->Surface().Pixels().Width(), 320 + 8);
+         EXPECT_EQ(f.form->Surface().Pixels().Height(), 240 + 8);
+         EXPECT_EQ(f.Pixel({300, 200}), ColorToPixel(clAqua));
+     }},
+    {"a header's section widths beyond the window coordinates are clamped",
+     "  Width = 300\n  Height = 200\n"
+     "  object Header1: THeader\n    Left = 0\n    Top = 0\n    Width = 250\n    Height = 20\n"
+     "    InternalSections = (\n      2000000000\n      'Name'\n      2000000000\n      'Size')\n  end\n",
+     [](ShownForm& f) {
+         auto& h = f.Get<THeader>("Header1");
+         EXPECT_EQ(h.SectionWidth(0), 32767);
+         EXPECT_EQ(h.SectionRect(1).Right, 1 + 2 * 32767);
+     }},
+    {"a panel's bevel and border wider than the panel are clamped and paint as frame after frame would",
+     "  Width = 300\n  Height = 200\n"
+     "  object Panel1: TPanel\n    Left = 0\n    Top = 0\n    Width = 50\n    Height = 40\n"
+     "    BevelWidth = 100000\n    BorderWidth = 2000000000\n  end\n",
+     [](ShownForm& f) {
+         auto& p = f.Get<TPanel>("Panel1");
+         EXPECT_EQ(p.BevelWidth(), 32767);
+         EXPECT_EQ(p.BorderWidth(), 32767);
+         // The raised frames meet in the middle; the later, inside-out ones cross the corner.
+         EXPECT_EQ(f.Pixel(p.ClientToScreen({25, 20})), ColorToPixel(clBtnHighlight));
+         EXPECT_EQ(f.Pixel(p.ClientToScreen({1, 1})), ColorToPixel(clBtnShadow));
+     }},
 };
 
 }  // namespace

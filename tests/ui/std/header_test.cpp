@@ -1,9 +1,5 @@
 // THeader: sections with their widths as form files hold them, and widths dragged with the mouse.
-#include "core/object_text.h"
-#include "core/reader.h"
-#include "core/writer.h"
-#include "platform/headless.h"
-#include "support/app_rig.h"
+#include "std_rig.h"
 #include "ui/std/header.h"
 
 #include <gtest/gtest.h>
@@ -31,34 +27,17 @@ const char* const kHeaderText =
     "    'Date')\n"
     "end\n";
 
-struct Desk {
-    THeadlessSystem sys{320, 240};
-    TVirtualScreen vs{sys.Display(), 0};
-    TScreen screen{vs};
-    TForm form{nullptr};
+struct Desk : test::TStdRig {
     THeader* header = nullptr;
     std::vector<std::string> log;
 
     Desk() {
         RegisterHeaderClasses();
-        form.SetBorderStyle(bsNone);
-        form.SetBounds(0, 0, 300, 100);
-        header = new THeader(&form);
-        std::string binary;
-        ObjectTextToBinary(kHeaderText, 0, binary);
-        BinaryToComponent(binary, header);
-        header->SetParent(&form);
+        header = Load<THeader>(kHeaderText);
         header->OnSizing = [this](TObject*, int s, int w) { log.push_back("sizing " + std::to_string(s) + " " + std::to_string(w)); };
         header->OnSized = [this](TObject*, int s, int w) { log.push_back("sized " + std::to_string(s) + " " + std::to_string(w)); };
-        form.Show();
-        Feed();
+        Pump();
     }
-    void Feed() {
-        TInputEvent e;
-        while (sys.Input().PollEvent(e)) screen.DispatchInput(e);
-        screen.UpdateAll();
-    }
-    uint32_t Pixel(int x, int y) { return vs.Framebuffer().Pixel(x, y); }
 };
 
 }  // namespace
@@ -89,7 +68,7 @@ TEST(Header, DraggingASectionEdgeResizesItUnlessResizingIsOff) {
     d.sys.InjectMouseMove(10 + 71, 20, ssLeft);
     d.sys.InjectMouseMove(10 + 91, 20, ssLeft);
     d.sys.InjectMouseUp(10 + 91, 20);
-    d.Feed();
+    d.Pump();
     EXPECT_EQ(h.SectionWidth(0), 90);
     EXPECT_EQ(h.SectionRect(1).Left, 91);
     EXPECT_EQ(d.log, (std::vector<std::string>{"sizing 0 70", "sizing 0 90", "sized 0 90"}));
@@ -99,7 +78,7 @@ TEST(Header, DraggingASectionEdgeResizesItUnlessResizingIsOff) {
     d.sys.InjectMouseDown(10 + 91, 20);
     d.sys.InjectMouseMove(5, 20, ssLeft);
     d.sys.InjectMouseUp(5, 20);
-    d.Feed();
+    d.Pump();
     EXPECT_EQ(h.SectionWidth(0), 0);
 
     h.SetAllowResize(false);
@@ -107,7 +86,7 @@ TEST(Header, DraggingASectionEdgeResizesItUnlessResizingIsOff) {
     d.sys.InjectMouseDown(10 + 41, 20);  // the second section's edge now
     d.sys.InjectMouseMove(10 + 80, 20, ssLeft);
     d.sys.InjectMouseUp(10 + 80, 20);
-    d.Feed();
+    d.Pump();
     EXPECT_EQ(h.SectionWidth(1), 40);
     EXPECT_TRUE(d.log.empty());
 }
