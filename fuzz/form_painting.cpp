@@ -1,8 +1,10 @@
-// Reads a form file (object text or a binary component stream) through the class registry, as
+// Reads a form file (object text, a binary component stream or one behind a resource header)
+// through the class registry, as
 // qva --show-form does, shows the form on the headless screen and paints it. Whatever the bytes,
 // the file is either refused with a read error or comes up and paints; a form that came up writes
 // back into a file that reads again.
 #include "app/program_start.h"
+#include "core/form_file.h"
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "core/stream.h"
@@ -17,7 +19,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -26,11 +27,12 @@ using namespace qva;
 // Larger files only make each run slower without reaching new code.
 constexpr size_t kMaxInput = 64 * 1024;
 
-std::string BinaryForm(std::string_view bytes) {
-    if (bytes.substr(0, 4) == "TPF0") return std::string(bytes);
-    std::string binary;
-    ObjectTextToBinary(bytes, 0, binary);
-    return binary;
+// Whichever of the three forms the file is in, as qva --show-form reads it.
+std::string BinaryForm(const uint8_t* data, size_t size) {
+    TBytesStream input(data, size);
+    TMemoryStream binary;
+    FormFileToBinary(input, binary);
+    return std::string(binary.View());
 }
 
 void Report(const Exception& e) {
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput) return 0;
     std::string binary;
     try {
-        binary = BinaryForm(std::string_view(reinterpret_cast<const char*>(data), size));
+        binary = BinaryForm(data, size);
     } catch (const Exception& e) {
         Report(e);
         return 0;
