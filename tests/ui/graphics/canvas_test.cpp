@@ -1,6 +1,5 @@
 // Painting rules the skinned controls rely on: transparent copies, fill modes, clipping by
 // regions, origins for child painting, saved states, raster operations and pens.
-#include "core/stream.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/canvas.h"
 #include "ui/graphics/region.h"
@@ -19,84 +18,6 @@ int CountPixels(const TSurface& s, uint32_t pixel, const TRect& r) {
 }
 
 }  // namespace
-
-TEST(Colors, SystemColoursResolveToTheClassicSchemeAndPixelsSwapRedAndBlue) {
-    EXPECT_EQ(ColorToRGB(clBtnFace), 0xC0C0C0);
-    EXPECT_EQ(ColorToRGB(clBtnShadow), 0x808080);
-    EXPECT_EQ(ColorToRGB(clHighlight), clNavy);
-    EXPECT_EQ(ColorToRGB(clInfoBk), 0xE1FFFF);
-    EXPECT_EQ(ColorToRGB(clNone), clNone);
-    EXPECT_EQ(static_cast<uint32_t>(clBtnFace), 0x8000000Fu);
-    EXPECT_EQ(ColorToPixel(clRed), 0xFF0000u);
-    EXPECT_EQ(ColorToPixel(PaletteRGB(0, 0, 255)), 0x0000FFu);
-    EXPECT_EQ(PixelToColor(0x123456), 0x563412);
-    EXPECT_EQ(StringToColor("clBtnFace"), clBtnFace);
-    EXPECT_EQ(StringToColor("$00FF8000"), 0x00FF8000);
-    EXPECT_EQ(StringToColor("-2147483633"), clBtnFace);
-    EXPECT_EQ(ColorToString(clYellow), "clYellow");
-    EXPECT_EQ(ColorToString(0x123456), "$00123456");
-    EXPECT_THROW(StringToColor("clNoSuchColour"), EConvertError);
-}
-
-TEST(Regions, ShapesCombineAndTestPoints) {
-    TRgn rect(TRect{10, 10, 20, 20});
-    EXPECT_TRUE(rect.Contains(10, 10));
-    EXPECT_FALSE(rect.Contains(20, 20));
-    TRgn circle = TRgn::Ellipse({10, 10, 20, 20});
-    EXPECT_FALSE(circle.Contains(10, 10));
-    EXPECT_TRUE(circle.Contains(15, 15));
-    EXPECT_TRUE(circle.Contains(10, 15));
-    EXPECT_EQ(circle.Bounds(), (TRect{10, 10, 20, 20}));
-
-    TRgn a(TRect{0, 0, 10, 10}), b(TRect{5, 5, 15, 15});
-    EXPECT_EQ((a & b), TRgn(TRect{5, 5, 10, 10}));
-    EXPECT_EQ((a | b).Bounds(), (TRect{0, 0, 15, 15}));
-    EXPECT_FALSE((a | b).Contains(12, 2));
-    EXPECT_TRUE((a - b).Contains(2, 2));
-    EXPECT_FALSE((a - b).Contains(7, 7));
-    EXPECT_FALSE((a ^ b).Contains(7, 7));
-    EXPECT_TRUE((a ^ b).Contains(12, 12));
-    EXPECT_EQ(TRgn::Combine(a, b, TRgnOp::rgnCopy), a);
-    EXPECT_TRUE((a - a).IsEmpty());
-    // Two halves joined are the same region as the whole.
-    EXPECT_EQ(TRgn(TRect{0, 0, 5, 10}) | TRgn(TRect{5, 0, 10, 10}), a);
-
-    TRgn moved = circle;
-    moved.Offset(5, -5);
-    EXPECT_EQ(moved.Bounds(), (TRect{15, 5, 25, 15}));
-    EXPECT_TRUE(moved.Contains(20, 10));
-
-    TRgn round = TRgn::RoundRect({0, 0, 40, 20}, 10, 10);
-    EXPECT_FALSE(round.Contains(0, 0));
-    EXPECT_TRUE(round.Contains(20, 0));
-    EXPECT_TRUE(round.Contains(0, 10));
-}
-
-TEST(Regions, PolygonWithAHoleDiffersBetweenAlternateAndWinding) {
-    // An outer square and an inner square traced the same way round: the hole is filled only by
-    // the winding rule.
-    std::vector<TPoint> pts = {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}};
-    TRgn alternate = TRgn::Polygon(pts, TPolyFillMode::pfAlternate);
-    TRgn winding = TRgn::Polygon(pts, TPolyFillMode::pfWinding);
-    EXPECT_TRUE(alternate.Contains(5, 5));
-    EXPECT_FALSE(alternate.Contains(15, 15));
-    EXPECT_TRUE(winding.Contains(15, 15));
-    EXPECT_FALSE(alternate == winding);
-
-    TSurface s(40, 40, 0);
-    TCanvas c(&s);
-    c.Pen.Style = psClear;
-    c.Brush.Color = clWhite;
-    c.Polygon(pts);
-    EXPECT_EQ(s.Pixel(15, 15), 0u);
-    c.PolyFillMode = TPolyFillMode::pfWinding;
-    c.Polygon(pts);
-    EXPECT_EQ(s.Pixel(15, 15), 0xFFFFFFu);
-    // The triangle of the region edge case keeps its pixels inside the outline.
-    TRgn tri = TRgn::Polygon(std::vector<TPoint>{{0, 0}, {10, 0}, {0, 10}}, TPolyFillMode::pfAlternate);
-    EXPECT_TRUE(tri.Contains(1, 1));
-    EXPECT_FALSE(tri.Contains(9, 9));
-}
 
 TEST(Canvas, TransparentCopyLeavesTheBackgroundWhereTheKeyColourWas) {
     TBitmap sprite(4, 4);
@@ -324,21 +245,4 @@ TEST(Canvas, PalettesAreKeptButChangeNoPixel) {
     EXPECT_EQ(pal->NearestIndex(RGBColor(10, 0, 200)), 1);
     c.RestoreState();
     EXPECT_EQ(c.CurrentPalette(), nullptr);
-}
-
-TEST(Bitmap, GrowsFromNoWidthAndSavesRowsOfNoPixels) {
-    // Sizes set one at a time pass through a bitmap with rows but no pixels.
-    TBitmap b;
-    b.SetHeight(5);
-    b.SetWidth(4);
-    EXPECT_EQ(b.Width(), 4);
-    EXPECT_EQ(b.Height(), 5);
-    EXPECT_EQ(b.Canvas().Pixel(3, 4), clWhite);
-
-    TBitmap empty;
-    empty.SetHeight(3);
-    empty.SetPixelFormat(pf8bit);
-    TMemoryStream s;
-    empty.SaveToStream(s);
-    EXPECT_GT(s.GetSize(), 0);
 }

@@ -40,6 +40,14 @@ struct TStdRig : AppRig {
         screen.UpdateAll();
         return AppRig::Pixel({x, y});
     }
+    // Pixels of `color` within the screen rectangle.
+    int Count(const TRect& r, TColor color) {
+        screen.UpdateAll();
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += vs.Framebuffer().Pixel(x, y) == ColorToPixel(color);
+        return n;
+    }
     void Click(int x, int y) {
         sys.InjectClick(x, y);
         Pump();
