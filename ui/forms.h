@@ -154,7 +154,10 @@ class TForm : public TScrollingWinControl {
     TCloseQueryEvent OnCloseQuery;
 
     void SetBounds(int left, int top, int width, int height) override;
+    // A form stays a window of its own, even when a form file holds it inside another form: it is
+    // streamed as a component of its owner, never as a control of a parent.
     bool HasParent() const override { return false; }
+    void SetParentComponent(TComponent*) override {}
     TComponent* GetChildOwner() override { return nullptr; }
 
     // Sent by the screen object when activation changes.

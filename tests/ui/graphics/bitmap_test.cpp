@@ -1,6 +1,7 @@
 // Bitmaps sized one edge at a time.
 #include "core/stream.h"
 #include "ui/graphics/bitmap.h"
+#include "ui/graphics/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // Regions: shapes combined, points tested, and polygons filled by either rule.
+#include "ui/graphics/canvas.h"
 #include "ui/graphics/region.h"
 
 #include <gtest/gtest.h>

@@ -119,6 +119,23 @@ const Case kCases[] = {
          EXPECT_EQ(f.Pixel(p.ClientToScreen({25, 20})), ColorToPixel(clBtnHighlight));
          EXPECT_EQ(f.Pixel(p.ClientToScreen({1, 1})), ColorToPixel(clBtnShadow));
      }},
+    {"a form inside a form file stays a form of its own and is written back once",
+     "  Width = 300\n  Height = 200\n"
+     "  object Inner: TForm\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 80\n"
+     "    object Label1: TLabel\n      Left = 4\n      Top = 4\n      Caption = 'Inside'\n    end\n  end\n",
+     [](ShownForm& f) {
+         auto& inner = f.Get<TForm>("Inner");
+         EXPECT_EQ(inner.Parent(), nullptr);
+         EXPECT_EQ(f.form->ControlCount(), 0);
+         const std::string text = qva::test::ComponentText(f.form);
+         EXPECT_EQ(text.find("object Inner: TForm"), text.rfind("object Inner: TForm")) << text;
+         std::string binary;
+         ObjectTextToBinary(text, 0, binary);
+         TBytesStream again(binary.data(), binary.size());
+         delete f.form;
+         f.form = CreateFormFromStream(again, &f.app);
+         EXPECT_NE(f.form->FindComponent("Inner"), nullptr);
+     }},
 };
 
 }  // namespace
