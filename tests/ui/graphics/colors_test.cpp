@@ -1,5 +1,5 @@
 // Colours by name and system colour number, and their pixels on the screen.
-#include "core/exceptions.h"
+#include "platform/exceptions.h"
 #include "ui/graphics/colors.h"
 
 #include <gtest/gtest.h>
