@@ -117,6 +117,9 @@ class TControl : public TComponent {
     // Sends a message straight to the control's WndProc and answers its result.
     LRESULT Perform(TMsgId msg, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual void WndProc(TMessage& message);
+    // A message dispatched through the object model (a component list's broadcast) is handled
+    // where every other message to a control is: in WndProc.
+    void Dispatch(TMessage& message) override { WndProc(message); }
     // What a control does with a message none of its handlers took.
     void DefaultHandler(TMessage& message) override {}
 
