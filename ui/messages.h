@@ -10,7 +10,6 @@ namespace qva {
 
 using TMsgId = uint32_t;
 
-constexpr TMsgId WM_NULL = 0x0000;
 constexpr TMsgId WM_CREATE = 0x0001;
 constexpr TMsgId WM_DESTROY = 0x0002;
 constexpr TMsgId WM_MOVE = 0x0003;
@@ -18,17 +17,13 @@ constexpr TMsgId WM_SIZE = 0x0005;
 constexpr TMsgId WM_ACTIVATE = 0x0006;
 constexpr TMsgId WM_SETFOCUS = 0x0007;
 constexpr TMsgId WM_KILLFOCUS = 0x0008;
-constexpr TMsgId WM_ENABLE = 0x000A;
-constexpr TMsgId WM_SETTEXT = 0x000C;
 constexpr TMsgId WM_PAINT = 0x000F;
 constexpr TMsgId WM_CLOSE = 0x0010;
 constexpr TMsgId WM_QUIT = 0x0012;
 constexpr TMsgId WM_ERASEBKGND = 0x0014;
-constexpr TMsgId WM_SHOWWINDOW = 0x0018;
 constexpr TMsgId WM_ACTIVATEAPP = 0x001C;
 constexpr TMsgId WM_SETCURSOR = 0x0020;
 constexpr TMsgId WM_CONTEXTMENU = 0x007B;
-constexpr TMsgId WM_NCCALCSIZE = 0x0083;
 constexpr TMsgId WM_NCHITTEST = 0x0084;
 constexpr TMsgId WM_NCPAINT = 0x0085;
 constexpr TMsgId WM_GETDLGCODE = 0x0087;
@@ -40,7 +35,6 @@ constexpr TMsgId WM_SYSKEYDOWN = 0x0104;
 constexpr TMsgId WM_SYSKEYUP = 0x0105;
 constexpr TMsgId WM_COMMAND = 0x0111;
 constexpr TMsgId WM_SYSCOMMAND = 0x0112;
-constexpr TMsgId WM_TIMER = 0x0113;
 constexpr TMsgId WM_MOUSEMOVE = 0x0200;
 constexpr TMsgId WM_LBUTTONDOWN = 0x0201;
 constexpr TMsgId WM_LBUTTONUP = 0x0202;
@@ -63,12 +57,8 @@ constexpr TMsgId WM_APP = 0x8000;
 constexpr TMsgId CM_BASE = 0xB000;
 constexpr TMsgId CM_ACTIVATE = CM_BASE + 0;
 constexpr TMsgId CM_DEACTIVATE = CM_BASE + 1;
-constexpr TMsgId CM_GOTFOCUS = CM_BASE + 2;
-constexpr TMsgId CM_LOSTFOCUS = CM_BASE + 3;
-constexpr TMsgId CM_CANCELMODE = CM_BASE + 4;
 constexpr TMsgId CM_DIALOGKEY = CM_BASE + 5;
 constexpr TMsgId CM_DIALOGCHAR = CM_BASE + 6;
-constexpr TMsgId CM_FOCUSCHANGED = CM_BASE + 7;
 constexpr TMsgId CM_PARENTFONTCHANGED = CM_BASE + 8;
 constexpr TMsgId CM_PARENTCOLORCHANGED = CM_BASE + 9;
 constexpr TMsgId CM_HITTEST = CM_BASE + 10;
@@ -76,69 +66,29 @@ constexpr TMsgId CM_VISIBLECHANGED = CM_BASE + 11;
 constexpr TMsgId CM_ENABLEDCHANGED = CM_BASE + 12;
 constexpr TMsgId CM_COLORCHANGED = CM_BASE + 13;
 constexpr TMsgId CM_FONTCHANGED = CM_BASE + 14;
-constexpr TMsgId CM_CURSORCHANGED = CM_BASE + 15;
-constexpr TMsgId CM_CTL3DCHANGED = CM_BASE + 16;
-constexpr TMsgId CM_PARENTCTL3DCHANGED = CM_BASE + 17;
 constexpr TMsgId CM_TEXTCHANGED = CM_BASE + 18;
 constexpr TMsgId CM_MOUSEENTER = CM_BASE + 19;
 constexpr TMsgId CM_MOUSELEAVE = CM_BASE + 20;
-constexpr TMsgId CM_MENUCHANGED = CM_BASE + 21;
 constexpr TMsgId CM_APPKEYDOWN = CM_BASE + 22;
 constexpr TMsgId CM_APPSYSCOMMAND = CM_BASE + 23;
 constexpr TMsgId CM_BUTTONPRESSED = CM_BASE + 24;
-constexpr TMsgId CM_SHOWINGCHANGED = CM_BASE + 25;
-constexpr TMsgId CM_ENTER = CM_BASE + 26;
-constexpr TMsgId CM_EXIT = CM_BASE + 27;
-constexpr TMsgId CM_DESIGNHITTEST = CM_BASE + 28;
-constexpr TMsgId CM_ICONCHANGED = CM_BASE + 29;
 constexpr TMsgId CM_WANTSPECIALKEY = CM_BASE + 30;
-constexpr TMsgId CM_INVOKEHELP = CM_BASE + 31;
-constexpr TMsgId CM_WINDOWHOOK = CM_BASE + 32;
-constexpr TMsgId CM_RELEASE = CM_BASE + 33;
-constexpr TMsgId CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr TMsgId CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
-constexpr TMsgId CM_SYSCOLORCHANGE = CM_BASE + 36;
-constexpr TMsgId CM_WININICHANGE = CM_BASE + 37;
-constexpr TMsgId CM_FONTCHANGE = CM_BASE + 38;
-constexpr TMsgId CM_TIMECHANGE = CM_BASE + 39;
-constexpr TMsgId CM_TABSTOPCHANGED = CM_BASE + 40;
-constexpr TMsgId CM_UIACTIVATE = CM_BASE + 41;
-constexpr TMsgId CM_UIDEACTIVATE = CM_BASE + 42;
-constexpr TMsgId CM_DOCWINDOWACTIVATE = CM_BASE + 43;
-constexpr TMsgId CM_CONTROLLISTCHANGE = CM_BASE + 44;
-constexpr TMsgId CM_GETDATALINK = CM_BASE + 45;
-constexpr TMsgId CM_CHILDKEY = CM_BASE + 46;
-constexpr TMsgId CM_DRAG = CM_BASE + 47;
 constexpr TMsgId CM_HINTSHOW = CM_BASE + 48;
-constexpr TMsgId CM_DIALOGHANDLE = CM_BASE + 49;
-constexpr TMsgId CM_ISTOOLCONTROL = CM_BASE + 50;
-constexpr TMsgId CM_RECREATEWND = CM_BASE + 51;
-constexpr TMsgId CM_INVALIDATE = CM_BASE + 52;
-constexpr TMsgId CM_SYSFONTCHANGED = CM_BASE + 53;
-constexpr TMsgId CM_CONTROLCHANGE = CM_BASE + 54;
-constexpr TMsgId CM_CHANGED = CM_BASE + 55;
 
 // WM_GETDLGCODE answers: which keys a focused control keeps from the dialog's own handling.
 // Windowed controls keep typed characters unless they answer otherwise (buttons leave them to
 // the accelerators of the dialog).
-constexpr intptr_t DLGC_WANTARROWS = 0x0001;
-constexpr intptr_t DLGC_WANTTAB = 0x0002;
-constexpr intptr_t DLGC_WANTALLKEYS = 0x0004;
-constexpr intptr_t DLGC_HASSETSEL = 0x0008;
 constexpr intptr_t DLGC_DEFPUSHBUTTON = 0x0010;
 constexpr intptr_t DLGC_UNDEFPUSHBUTTON = 0x0020;
 constexpr intptr_t DLGC_RADIOBUTTON = 0x0040;
 constexpr intptr_t DLGC_WANTCHARS = 0x0080;
-constexpr intptr_t DLGC_STATIC = 0x0100;
 constexpr intptr_t DLGC_BUTTON = 0x2000;
 
 // WM_NCHITTEST answers.
-constexpr int HTERROR = -2;
-constexpr int HTTRANSPARENT = -1;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
-constexpr int HTSYSMENU = 3;
 constexpr int HTMENU = 5;
 constexpr int HTMINBUTTON = 8;
 constexpr int HTMAXBUTTON = 9;
@@ -155,8 +105,6 @@ constexpr int HTCLOSE = 20;
 inline bool IsSizingHitCode(intptr_t hit) { return hit >= HTLEFT && hit <= HTBOTTOMRIGHT; }
 
 // WM_SYSCOMMAND commands (the caption buttons send them).
-constexpr uintptr_t SC_SIZE = 0xF000;
-constexpr uintptr_t SC_MOVE = 0xF010;
 constexpr uintptr_t SC_MINIMIZE = 0xF020;
 constexpr uintptr_t SC_MAXIMIZE = 0xF030;
 constexpr uintptr_t SC_CLOSE = 0xF060;
@@ -165,7 +113,6 @@ constexpr uintptr_t SC_RESTORE = 0xF120;
 // WM_ACTIVATE states.
 constexpr int WA_INACTIVE = 0;
 constexpr int WA_ACTIVE = 1;
-constexpr int WA_CLICKACTIVE = 2;
 
 // Mouse message WParam bits.
 constexpr uint32_t MK_LBUTTON = 0x0001;
@@ -178,7 +125,7 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
-// TMessage (core/classes.h) carries them: Msg, WParam, LParam, Result.
+// TMessage (core/object.h) carries them: Msg, WParam, LParam, Result.
 
 // Mouse positions travel in LParam as two signed 16-bit halves (x low).
 inline LPARAM MakeLParam(int lo, int hi) {
@@ -195,7 +142,6 @@ constexpr TMsgId WM_HSCROLL = 0x0114;
 constexpr TMsgId WM_VSCROLL = 0x0115;
 
 // Which bar (GetScrollInfo's selector).
-constexpr int SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3;
 
 // Scroll request codes, the low word of WM_HSCROLL / WM_VSCROLL's WParam.
 constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,

@@ -116,14 +116,6 @@ int TCanvas::ExcludeClipRect(const TRect& r) {
     return ClipKind();
 }
 
-int TCanvas::OffsetClipRgn(int dx, int dy) {
-    if (userClip_) {
-        userClip_->Offset(dx, dy);
-        UpdateClip();
-    }
-    return ClipKind();
-}
-
 TRect TCanvas::ClipRect() const { return clip_.Bounds().Offset(windowOrg_.X, windowOrg_.Y); }
 
 bool TCanvas::RectVisible(const TRect& logical) const {
@@ -131,8 +123,6 @@ bool TCanvas::RectVisible(const TRect& logical) const {
     clip_.ForEachRectIn(LogicalToDevice(logical), [&](int, int, int, int) { any = true; });
     return any;
 }
-
-bool TCanvas::PtVisible(TPoint logical) const { return clip_.Contains(LogicalToDevice(logical)); }
 
 // ---------------------------------------------------------------- states and palettes
 
@@ -376,17 +366,6 @@ void TCanvas::FrameRect(const TRect& r) {
     FillDeviceRect({d.Left, d.Bottom - 1, d.Right, d.Bottom}, p);
     FillDeviceRect({d.Left, d.Top + 1, d.Left + 1, d.Bottom - 1}, p);
     FillDeviceRect({d.Right - 1, d.Top + 1, d.Right, d.Bottom - 1}, p);
-}
-
-void TCanvas::InvertRect(const TRect& r) {
-    if (!surface_) return;
-    Changing();
-    Clip().ForEachRectIn(LogicalToDevice(r), [&](int top, int bottom, int left, int right) {
-        for (int y = top; y < bottom; ++y) {
-            uint32_t* row = surface_->Row(y);
-            for (int x = left; x < right; ++x) row[x] ^= 0xFFFFFF;
-        }
-    });
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {
@@ -656,19 +635,6 @@ void TCanvas::TransparentCopy(const TRect& dest, const TSurface& source, const T
 void TCanvas::TransparentCopy(const TRect& dest, const TCanvas& source, const TRect& sourceRect, TColor transparent) {
     if (!source.surface_) return;
     Blit(LogicalToDevice(dest), *source.surface_, source.LogicalToDevice(sourceRect), cmSrcCopy, ColorToPixel(transparent));
-}
-
-void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& sourceRect, TColor transparent) {
-    TRect sr = sourceRect.Intersect(bitmap.Surface().BoundsRect());
-    if (sr.IsEmpty()) return;
-    TSurface tmp(sr.Width(), sr.Height());
-    const uint32_t key = ColorToPixel(transparent), fill = ColorToPixel(Brush.Color);
-    for (int y = 0; y < sr.Height(); ++y) {
-        const uint32_t* s = bitmap.Surface().Row(sr.Top + y) + sr.Left;
-        uint32_t* d = tmp.Row(y);
-        for (int x = 0; x < sr.Width(); ++x) d[x] = s[x] == key ? fill : s[x];
-    }
-    Blit(LogicalToDevice(dest), tmp, tmp.BoundsRect(), cmSrcCopy, std::nullopt);
 }
 
 }  // namespace qva

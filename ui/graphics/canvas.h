@@ -115,15 +115,11 @@ public:
     int ExtSelectClipRgn(const TRgn* rgn, TRgnOp op);
     int IntersectClipRect(const TRect& r);
     int ExcludeClipRect(const TRect& r);
-    int OffsetClipRgn(int dx, int dy);
     // The bounding box of the paintable area, in logical coordinates.
     TRect ClipRect() const;
-    // The application clip region (device coordinates); nothing when none is selected.
-    const std::optional<TRgn>& ClipRgn() const { return userClip_; }
     // The area drawing reaches: the system area and the clip region (device coordinates).
     const TRgn& EffectiveClip() const { return clip_; }
     bool RectVisible(const TRect& logical) const;
-    bool PtVisible(TPoint logical) const;
 
     // ---- saved states (clip, origin, pen, brush, font, copy mode, palette, pen position)
     // Answers the level saved (1, 2, ...).
@@ -155,7 +151,6 @@ public:
     void FillRect(const TRect& r);
     // A one-pixel frame in the brush colour.
     void FrameRect(const TRect& r);
-    void InvertRect(const TRect& r);
     // The dotted focus frame, drawn by inverting, so drawing it twice removes it.
     void DrawFocusRect(const TRect& r);
     // The 3-D borders of buttons and panels in the system colours; BF_ADJUST shrinks r by them.
@@ -189,8 +184,6 @@ public:
     // Copies leaving the destination where the source has the transparent colour.
     void TransparentCopy(const TRect& dest, const TSurface& source, const TRect& sourceRect, TColor transparent);
     void TransparentCopy(const TRect& dest, const TCanvas& source, const TRect& sourceRect, TColor transparent);
-    // The platform's BrushCopy: the bitmap with `transparent` replaced by the brush.
-    void BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& sourceRect, TColor transparent);
 
 private:
     struct State {
