@@ -50,3 +50,34 @@
 #define _Exit(...) QVA_FORBIDDEN(_Exit)
 #define quick_exit(...) QVA_FORBIDDEN(quick_exit)
 #define atexit(...) QVA_FORBIDDEN(atexit)
+
+// The standard library's files and clocks are platform services too: std streams on files and
+// std::filesystem would bypass the virtual drives, the std clocks the virtual clock of the headless
+// backend. Their headers are pulled in (or, for the file ones, marked as already included) before
+// the names are taken away, so that later includes of them are no-ops instead of errors; a standard
+// header included after this one that names a clock itself (<thread>, <condition_variable>,
+// <future>) belongs in the list below.
+#include <chrono>
+#include <iosfwd>
+#include <mutex>
+#define _GLIBCXX_FSTREAM 1
+#define _GLIBCXX_FILESYSTEM 1
+#define _LIBCPP_FSTREAM
+#define _LIBCPP_FILESYSTEM
+
+#define ifstream QVA_FORBIDDEN(ifstream)
+#define ofstream QVA_FORBIDDEN(ofstream)
+#define fstream QVA_FORBIDDEN(fstream)
+#define basic_ifstream QVA_FORBIDDEN(basic_ifstream)
+#define basic_ofstream QVA_FORBIDDEN(basic_ofstream)
+#define basic_fstream QVA_FORBIDDEN(basic_fstream)
+#define filebuf QVA_FORBIDDEN(filebuf)
+#define basic_filebuf QVA_FORBIDDEN(basic_filebuf)
+#define filesystem QVA_FORBIDDEN(filesystem)
+#define system_clock QVA_FORBIDDEN(system_clock)
+#define steady_clock QVA_FORBIDDEN(steady_clock)
+#define high_resolution_clock QVA_FORBIDDEN(high_resolution_clock)
+#define file_clock QVA_FORBIDDEN(file_clock)
+#define utc_clock QVA_FORBIDDEN(utc_clock)
+#define tai_clock QVA_FORBIDDEN(tai_clock)
+#define gps_clock QVA_FORBIDDEN(gps_clock)
