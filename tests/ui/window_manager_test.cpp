@@ -123,30 +123,48 @@ TEST(WindowManager, ClassicFrameSizesOnlyWhenSizeable) {
     delete form;
 }
 
-TEST(WindowManager, CaptionButtonsMinimiseMaximiseRestoreAndClose) {
-    Desk d;
-    auto* back = new TForm(nullptr);
-    back->SetBounds(0, 0, 100, 100);
-    back->Show();
-    auto* form = new TForm(nullptr);
-    form->SetBounds(20, 30, 200, 150);
-    form->SetCaption("Form");
-    std::vector<std::string> log;
-    form->OnResize = [&](TObject*) { log.push_back("resize"); };
-    form->OnClose = [&](TObject*, TCloseAction&) { log.push_back("close"); };
-    form->Show();
-    d.screen.UpdateAll();
-    auto centre = [&](int hit) {
+// A captioned form at (20, 30), 200 x 150, in front of another form, with its resize and close
+// events logged.
+class CaptionButtons : public ::testing::Test {
+protected:
+    CaptionButtons() {
+        back->SetBounds(0, 0, 100, 100);
+        back->Show();
+        form->SetBounds(20, 30, 200, 150);
+        form->SetCaption("Form");
+        form->OnResize = [this](TObject*) { log.push_back("resize"); };
+        form->OnClose = [this](TObject*, TCloseAction&) { log.push_back("close"); };
+        form->Show();
+        d.screen.UpdateAll();
+    }
+    ~CaptionButtons() override {
+        delete form;
+        delete back;
+    }
+    TPoint Centre(int hit) {
         const TRect r = form->CaptionButtonRect(hit);
         return TPoint{form->Left() + (r.Left + r.Right) / 2, form->Top() + (r.Top + r.Bottom) / 2};
-    };
-    // The three buttons sit at the right of the caption bar, close rightmost.
+    }
+    void Click(int hit) {
+        const TPoint p = Centre(hit);
+        d.sys.InjectClick(p.X, p.Y);
+        d.Feed();
+    }
+
+    Desk d;
+    TForm* back = new TForm(nullptr);
+    TForm* form = new TForm(nullptr);
+    std::vector<std::string> log;
+};
+
+TEST_F(CaptionButtons, SitAtTheRightOfTheCaptionCloseRightmost) {
     ASSERT_FALSE(form->CaptionButtonRect(HTMINBUTTON).IsEmpty());
     EXPECT_LT(form->CaptionButtonRect(HTMAXBUTTON).Right, form->CaptionButtonRect(HTCLOSE).Left);
-    EXPECT_EQ(form->Perform(WM_NCHITTEST, 0, MakeLParam(centre(HTCLOSE).X, centre(HTCLOSE).Y)), HTCLOSE);
+    EXPECT_EQ(form->Perform(WM_NCHITTEST, 0, MakeLParam(Centre(HTCLOSE).X, Centre(HTCLOSE).Y)), HTCLOSE);
+}
 
-    // A press shows the button pushed; releasing elsewhere does nothing.
-    const TPoint max = centre(HTMAXBUTTON);
+TEST_F(CaptionButtons, PressShowsPushedAndReleaseElsewhereDoesNothing) {
+    const TPoint max = Centre(HTMAXBUTTON);
     d.sys.InjectMouseDown(max.X, max.Y);
     d.Feed();
     const TRect mr = form->CaptionButtonRect(HTMAXBUTTON);
@@ -156,35 +174,36 @@ TEST(WindowManager, CaptionButtonsMinimiseMaximiseRestoreAndClose) {
     d.Feed();
     EXPECT_EQ(form->WindowState(), wsNormal);
     EXPECT_EQ(d.vs.Framebuffer().Pixel(form->Left() + mr.Left, form->Top() + mr.Top), ColorToPixel(cl3DLight));
+}
 
-    d.sys.InjectClick(max.X, max.Y);
-    d.Feed();
+TEST_F(CaptionButtons, MaximiseFillsTheScreenWithTheFrameJustOffItAndTheSameButtonRestores) {
+    Click(HTMAXBUTTON);
     EXPECT_EQ(form->WindowState(), wsMaximized);
-    EXPECT_EQ(form->BoundsRect(), Bounds(-4, -4, 328, 248));  // the frame just off the screen
+    EXPECT_EQ(form->BoundsRect(), Bounds(-4, -4, 328, 248));
     EXPECT_EQ(form->RestoreBounds(), Bounds(20, 30, 200, 150));
     EXPECT_EQ(log, (std::vector<std::string>{"resize"}));
-    // A maximised form is not moved by its caption.
-    d.Drag({100, 5}, {150, 60});
-    EXPECT_EQ(form->BoundsRect(), Bounds(-4, -4, 328, 248));
-    // The same button restores it.
-    const TPoint restore = centre(HTMAXBUTTON);
-    d.sys.InjectClick(restore.X, restore.Y);
-    d.Feed();
+    Click(HTMAXBUTTON);
     EXPECT_EQ(form->WindowState(), wsNormal);
     EXPECT_EQ(form->BoundsRect(), Bounds(20, 30, 200, 150));
-    // A double click on the caption maximises too.
+}
+
+TEST_F(CaptionButtons, MaximisedFormIsNotMovedByItsCaption) {
+    Click(HTMAXBUTTON);
+    d.Drag({100, 5}, {150, 60});
+    EXPECT_EQ(form->BoundsRect(), Bounds(-4, -4, 328, 248));
+}
+
+TEST_F(CaptionButtons, DoubleClickOnTheCaptionMaximises) {
     d.sys.InjectMouseDown(100, 40);
     d.sys.InjectMouseUp(100, 40);
     d.sys.InjectMouseDown(100, 40, TMouseButton::Left, 0, 2);
     d.sys.InjectMouseUp(100, 40);
     d.Feed();
     EXPECT_EQ(form->WindowState(), wsMaximized);
-    form->SetWindowState(wsNormal);
+}
 
-    // Minimised: still Visible, but off the screen and no longer active.
-    const TPoint min = centre(HTMINBUTTON);
-    d.sys.InjectClick(min.X, min.Y);
-    d.Feed();
+TEST_F(CaptionButtons, MinimisedFormStaysVisibleButLeavesTheScreenAndTheFocus) {
+    Click(HTMINBUTTON);
     EXPECT_EQ(form->WindowState(), wsMinimized);
     EXPECT_TRUE(form->Visible());
     EXPECT_FALSE(form->Active());
@@ -198,21 +217,19 @@ TEST(WindowManager, CaptionButtonsMinimiseMaximiseRestoreAndClose) {
     EXPECT_TRUE(form->Active());
     EXPECT_EQ(form->BoundsRect(), Bounds(20, 30, 200, 150));
     EXPECT_EQ(d.vs.Framebuffer().Pixel(150, 100), ColorToPixel(clBtnFace));
+}
 
-    // Without biMaximize the button shows disabled and does nothing.
+TEST_F(CaptionButtons, MaximiseButtonWithoutItsBorderIconIsDisabledAndDoesNothing) {
     form->SetBorderIcons({biSystemMenu, biMinimize});
     EXPECT_FALSE(form->CaptionButtonEnabled(HTMAXBUTTON));
-    d.sys.InjectClick(centre(HTMAXBUTTON).X, centre(HTMAXBUTTON).Y);
-    d.Feed();
+    Click(HTMAXBUTTON);
     EXPECT_EQ(form->WindowState(), wsNormal);
+}
 
-    const TPoint close = centre(HTCLOSE);
-    d.sys.InjectClick(close.X, close.Y);
-    d.Feed();
+TEST_F(CaptionButtons, CloseHidesTheFormThroughOnClose) {
+    Click(HTCLOSE);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(log.back(), "close");
-    delete form;
-    delete back;
 }
 
 TEST(WindowManager, MaximisedStateFromAFormFileKeepsTheStoredBoundsForRestoring) {

@@ -58,44 +58,56 @@ std::string ToText(TComponent* c) {
 
 }  // namespace
 
-TEST(ExtCtrls, NestedPanelsLabelsAndImageFromObjectTextPaintTheirPixels) {
-    Rig rig;
-    TBitmap bmp(4, 3);
-    bmp.SetPixelFormat(pf24bit);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) bmp.Surface().SetPixel(x, y, x < 2 ? 0xFF0000 : 0x0000FF);
-    const std::string text =
-        "object Outer: TPanel\n"
-        "  Left = 0\n  Top = 0\n  Width = 300\n  Height = 200\n"
-        "  BevelInner = bvLowered\n  BorderWidth = 3\n  Caption = ''\n"
-        "  object Top: TPanel\n"
-        "    Height = 30\n    Align = alTop\n    Caption = ''\n    Color = clWhite\n"
-        "  end\n"
-        "  object Right: TLabel\n"
-        "    Left = 10\n    Top = 50\n    Width = 150\n    Height = 20\n"
-        "    Alignment = taRightJustify\n    AutoSize = False\n    Caption = 'Right'\n"
-        "    Color = clYellow\n"
-        "  end\n"
-        "  object Wrapped: TLabel\n"
-        "    Left = 10\n    Top = 80\n    Width = 60\n"
-        "    Caption = 'one two three four'\n    WordWrap = True\n    Transparent = True\n"
-        "  end\n"
-        "  object Accel: TLabel\n"
-        "    Left = 100\n    Top = 80\n    Caption = '&File && more'\n"
-        "  end\n"
-        "  object Picture: TImage\n"
-        "    Left = 200\n    Top = 100\n    Width = 40\n    Height = 30\n"
-        "    Stretch = True\n"
-        "    Picture.Data = " + PictureData(bmp) + "\n"
-        "  end\n"
-        "end\n";
-    auto* outer = rig.Load<TPanel>(text);
-    ASSERT_NE(outer, nullptr);
-    auto* top = dynamic_cast<TPanel*>(outer->FindComponent("Top"));
-    auto* wrapped = dynamic_cast<TLabel*>(outer->FindComponent("Wrapped"));
-    auto* accel = dynamic_cast<TLabel*>(outer->FindComponent("Accel"));
-    ASSERT_TRUE(top && wrapped && accel);
+// Nested panels, labels and a stretched image read from object text: a 4 x 3 picture whose left
+// half is red and right half blue.
+class NestedPanels : public ::testing::Test {
+protected:
+    NestedPanels() : bmp(4, 3) {
+        bmp.SetPixelFormat(pf24bit);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) bmp.Surface().SetPixel(x, y, x < 2 ? 0xFF0000 : 0x0000FF);
+        const std::string text =
+            "object Outer: TPanel\n"
+            "  Left = 0\n  Top = 0\n  Width = 300\n  Height = 200\n"
+            "  BevelInner = bvLowered\n  BorderWidth = 3\n  Caption = ''\n"
+            "  object Top: TPanel\n"
+            "    Height = 30\n    Align = alTop\n    Caption = ''\n    Color = clWhite\n"
+            "  end\n"
+            "  object Right: TLabel\n"
+            "    Left = 10\n    Top = 50\n    Width = 150\n    Height = 20\n"
+            "    Alignment = taRightJustify\n    AutoSize = False\n    Caption = 'Right'\n"
+            "    Color = clYellow\n"
+            "  end\n"
+            "  object Wrapped: TLabel\n"
+            "    Left = 10\n    Top = 80\n    Width = 60\n"
+            "    Caption = 'one two three four'\n    WordWrap = True\n    Transparent = True\n"
+            "  end\n"
+            "  object Accel: TLabel\n"
+            "    Left = 100\n    Top = 80\n    Caption = '&File && more'\n"
+            "  end\n"
+            "  object Picture: TImage\n"
+            "    Left = 200\n    Top = 100\n    Width = 40\n    Height = 30\n"
+            "    Stretch = True\n"
+            "    Picture.Data = " + PictureData(bmp) + "\n"
+            "  end\n"
+            "end\n";
+        outer = rig.Load<TPanel>(text);
+    }
+    template <class T>
+    T* Child(const char* name) {
+        return outer ? dynamic_cast<T*>(outer->FindComponent(name)) : nullptr;
+    }
 
+    Rig rig;
+    TBitmap bmp;
+    TPanel* outer = nullptr;
+    TCanvas measure;
+};
+
+TEST_F(NestedPanels, BevelsAndBorderNestAndTheAlignedChildStartsInsideThem) {
+    ASSERT_NE(outer, nullptr);
+    auto* top = Child<TPanel>("Top");
+    ASSERT_NE(top, nullptr);
     // Outer bevel raised, then the 3-pixel border in the panel colour, then the inner bevel lowered;
     // the aligned child starts inside all of them (1 + 3 + 1).
     EXPECT_EQ(rig.Pixel(0, 100), ColorToPixel(clBtnHighlight));
@@ -106,24 +118,32 @@ TEST(ExtCtrls, NestedPanelsLabelsAndImageFromObjectTextPaintTheirPixels) {
     EXPECT_EQ(top->BoundsRect(), (TRect{5, 5, 295, 35}));
     EXPECT_EQ(rig.Pixel(6, 6), ColorToPixel(clBtnHighlight));  // the child panel's own raised bevel
     EXPECT_EQ(rig.Pixel(100, 20), ColorToPixel(clWhite));
+}
 
-    // Right-aligned text hugs the right edge of its yellow box.
+TEST_F(NestedPanels, RightAlignedTextHugsTheRightEdgeOfItsBox) {
+    ASSERT_NE(outer, nullptr);
     const TRect rightBox{10, 50, 160, 70};
     EXPECT_EQ(rig.Count({10, 50, 100, 70}, clWindowText), 0);
     EXPECT_GT(rig.Count({130, 50, 160, 70}, clWindowText), 0);
     EXPECT_GT(rig.Count(rightBox, clYellow), 1000);
+}
 
-    // Word wrap breaks the caption into several lines and AutoSize makes the label as tall as them.
+TEST_F(NestedPanels, WordWrapBreaksTheCaptionAndAutoSizeFitsTheLines) {
+    auto* wrapped = Child<TLabel>("Wrapped");
+    ASSERT_NE(wrapped, nullptr);
     EXPECT_LE(wrapped->Width(), 60);
-    TCanvas measure;
     const int lineHeight = measure.TextHeight("W");
     EXPECT_GE(wrapped->Height(), 2 * lineHeight);
     const auto rows = rig.RowsWith(wrapped->BoundsRect(), clWindowText);
     ASSERT_FALSE(rows.empty());
     EXPECT_GT(rows.back() - rows.front(), lineHeight);
+}
 
-    // "&File && more": F is underlined and the doubled ampersand shows as one. Against the same
-    // text without the prefix, the only extra pixels are one underline row beneath the "F".
+TEST_F(NestedPanels, AcceleratorIsUnderlinedAndADoubledAmpersandShowsAsOne) {
+    auto* accel = Child<TLabel>("Accel");
+    ASSERT_NE(accel, nullptr);
+    // Against the same text without the prefix, the only extra pixels are one underline row
+    // beneath the "F".
     EXPECT_EQ(accel->Width(), measure.TextWidth("File & more"));
     auto* plain = new TLabel(rig.form);
     plain->SetShowAccelChar(false);
@@ -143,14 +163,14 @@ TEST(ExtCtrls, NestedPanelsLabelsAndImageFromObjectTextPaintTheirPixels) {
         EXPECT_EQ(pt.Y, extra.front().Y);
         EXPECT_LT(pt.X, measure.TextWidth("F"));
     }
+}
 
-    // The stretched image: left half red, right half blue.
+TEST_F(NestedPanels, StretchedImagePaintsItsHalvesAndWritesBackTheSameBytes) {
+    auto* image = Child<TImage>("Picture");
+    ASSERT_NE(image, nullptr);
     EXPECT_EQ(rig.Pixel(205, 110), 0xFF0000u);
     EXPECT_EQ(rig.Pixel(235, 125), 0x0000FFu);
     EXPECT_EQ(rig.Pixel(241, 110), ColorToPixel(clBtnFace));
-    // Written back, the picture is the same bytes under the same property.
-    auto* image = dynamic_cast<TImage*>(outer->FindComponent("Picture"));
-    ASSERT_NE(image, nullptr);
     std::string written;
     for (char ch : ToText(image))
         if (ch != ' ' && ch != '\n' && ch != '\r') written += ch;
