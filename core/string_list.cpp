@@ -82,6 +82,15 @@ void TStrings::Move(int from, int to) {
     InsertObject(to, s, o);
 }
 
+void TStrings::BeginUpdate() {
+    if (updateCount_++ == 0) SetUpdateState(true);
+}
+
+void TStrings::EndUpdate() {
+    if (updateCount_ <= 0) return;
+    if (--updateCount_ == 0) SetUpdateState(false);
+}
+
 std::string TStrings::Text() const {
     std::string r;
     for (int i = 0; i < Count(); ++i) {
@@ -252,6 +261,10 @@ TStringList::TStringList(std::initializer_list<std::string> lines) {
 
 void TStringList::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) Error("List index out of bounds (%d)", index);
+}
+
+void TStringList::SetUpdateState(bool updating) {
+    if (!updating) Changed();
 }
 
 void TStringList::Changed() {

@@ -58,8 +58,11 @@ class TStrings : public TPersistent {
     void SetValue(std::string_view name, const std::string& value);
     std::string ValueFromIndex(int index) const;
 
-    void BeginUpdate() { ++updateCount_; }
-    void EndUpdate() { --updateCount_; }
+    // Changes made between the outermost BeginUpdate and its EndUpdate are reported once, at
+    // the end, as the platform's lists do: owners that fill a list inside an update (a form file
+    // being read, SetText, Assign) still hear that it changed.
+    void BeginUpdate();
+    void EndUpdate();
 
     void Assign(const TPersistent* source) override;
     bool Equals(const TStrings& other) const;
@@ -75,6 +78,8 @@ class TStrings : public TPersistent {
 
 protected:
     [[noreturn]] void Error(const char* msg, int data) const;
+    // Called when the outermost update begins (true) and ends (false).
+    virtual void SetUpdateState(bool /*updating*/) {}
     int updateCount_ = 0;
 };
 
@@ -111,6 +116,7 @@ class TStringList : public TStrings {
 
 protected:
     void Changed();
+    void SetUpdateState(bool updating) override;
 
 private:
     void CheckIndex(int index) const;

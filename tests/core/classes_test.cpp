@@ -67,6 +67,28 @@ TEST(StringList, SortedDuplicatesAndCase) {
     }
 }
 
+TEST(StringList, ChangesInsideAnUpdateAreReportedOnceWhenTheOutermostUpdateEnds) {
+    TStringList list;
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    list.SetText("a\r\nb\r\nc");  // filled inside its own update
+    EXPECT_EQ(changes, 1);
+    TStringList other{"x", "y"};
+    list.Assign(&other);
+    EXPECT_EQ(changes, 2);
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.Add("z");
+    list.EndUpdate();
+    EXPECT_EQ(changes, 2);  // still inside the outer update
+    list.EndUpdate();
+    EXPECT_EQ(changes, 3);
+    list.EndUpdate();  // one too many: no report, and the next update still counts from zero
+    list.BeginUpdate();
+    list.EndUpdate();
+    EXPECT_EQ(changes, 4);
+}
+
 TEST(StringList, ObjectsAssignAndStreams) {
     TStringList a{"x", "y"};
     TObject o;
