@@ -1,34 +1,19 @@
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code;
-    std::string output;
-};
+using ToolRun = qva::test::ProgramRun;
 
-ToolRun Qvatool(const std::string& args) {
-    const std::string cmd = std::string(QVATOOL_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf;
-    size_t n;
-    while ((n = ::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int rc = pclose(p);
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
-}
+ToolRun Qvatool(const std::string& args) { return qva::test::RunProgram(std::string(QVATOOL_EXE) + " " + args); }
 
 std::string Read(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);

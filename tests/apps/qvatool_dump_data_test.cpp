@@ -2,22 +2,19 @@
 // translations) and media scripts through the class registry.
 #include "media/sentence_translations.h"
 #include "runtime/compressed_stream.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
 int RunTool(const std::string& args, std::string& out) {
-    FILE* p = popen((std::string(QVATOOL_EXE) + " " + args + " 2>&1").c_str(), "r");
-    out.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    return pclose(p);
+    const auto run = qva::test::RunProgram(std::string(QVATOOL_EXE) + " " + args);
+    out = run.output;
+    return run.code;
 }
 
 }  // namespace

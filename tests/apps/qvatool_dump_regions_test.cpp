@@ -1,24 +1,19 @@
 // qvatool dump on region files: found by their header whatever their extension, or named with
 // --as regions; a damaged file gives one line and exit status 1.
 #include "support/region_files.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 int RunTool(const std::string& args, std::string& out) {
-    FILE* p = popen((std::string(QVATOOL_EXE) + " " + args + " 2>&1").c_str(), "r");
-    out.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto run = qva::test::RunProgram(std::string(QVATOOL_EXE) + " " + args);
+    out = run.output;
+    return run.code;
 }
 
 }  // namespace
