@@ -1,0 +1,33 @@
+// The flags dialog: the user picks the language course data is installed in by clicking its flag.
+// Its skins come from the CD ("Design\Picts\Flags\").
+#pragma once
+
+#include "framework/bmp_array.h"
+#include "framework/painted_controls.h"
+#include "ui/forms.h"
+
+namespace qva {
+
+class TFlagForm : public TForm {
+    QVA_CLASS(TFlagForm, TForm)
+    QVA_FORM_CONSTRUCTORS(TFlagForm, TForm)
+
+    TBmpArray* Flags = nullptr;
+    TBmpArray* CaptionTxt = nullptr;
+    TBmpArray* CaptionBar = nullptr;
+    TPaintedButton* CloseBtn = nullptr;
+
+    // Gives PaintedButton0 .. PaintedButton20 their flag column, language id (as the tag) and
+    // enabled state from the flag table.
+    void SetUpFlags();
+
+    void CloseBtnClick(TObject* sender);
+    // Ends the dialog with the clicked flag's language id.
+    void FlagClick(TObject* sender);
+
+protected:
+    void PaintWindow(TCanvas& canvas) override;
+    void WMNCHitTest(TMessage& m) override;
+};
+
+}  // namespace qva
