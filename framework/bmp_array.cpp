@@ -89,4 +89,35 @@ void TBmpArray::Loaded() {
     sourcer_->Loaded();
 }
 
+// ---- TBmpSource ----------------------------------------------------------------------------------
+
+QVA_DEFINE_CLASS(TBmpSource) {
+    c.Int("Idx", &TBmpSource::Idx, &TBmpSource::SetIdx).Default(0)
+     .Ref("BmpArray", &TBmpSource::BmpArray, &TBmpSource::SetBmpArray);
+}
+
+void TBmpSource::SetIdx(int v) {
+    if (v == idx_) return;
+    idx_ = v;
+    Changed();
+}
+
+void TBmpSource::SetBmpArray(TBmpArray* array) {
+    if (array == array_.Get()) return;
+    array_ = array;
+    Changed();
+}
+
+void TBmpSource::Set(TBmpArray* array, int idx) {
+    if (array == array_.Get() && idx == idx_) return;
+    array_ = array;
+    idx_ = idx;
+    Changed();
+}
+
+void TBmpSource::Assign(const TPersistent* source) {
+    if (auto* s = dynamic_cast<const TBmpSource*>(source)) return Set(s->BmpArray(), s->Idx());
+    TPersistent::Assign(source);
+}
+
 }  // namespace qva

@@ -10,6 +10,7 @@
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/colors.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,30 @@ private:
     int collumns_ = 1;
     int rows_ = 1;
     TPicture picture_;
+};
+
+// One column of a bitmap array: where a frame part takes its picture from. The array is shared (a
+// form's component) and not owned; the owner hears of every change.
+class TBmpSource : public TPersistent {
+    QVA_CLASS(TBmpSource, TPersistent)
+    TBmpSource() = default;
+
+    int Idx() const { return idx_; }
+    void SetIdx(int v);
+    TBmpArray* BmpArray() const { return array_.Get(); }
+    void SetBmpArray(TBmpArray* array);
+    // Both at once, with one notification.
+    void Set(TBmpArray* array, int idx);
+    void Assign(const TPersistent* source) override;
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed() {
+        if (OnChange) OnChange();
+    }
+    int idx_ = 0;
+    TComponentRef<TBmpArray> array_;
 };
 
 // The cell size of `length` pixels split in `parts`: rounded to the nearest, halves to the even.

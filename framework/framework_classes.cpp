@@ -1,5 +1,6 @@
 #include "framework/framework_classes.h"
 
+#include "framework/container_panel.h"
 #include "framework/painted_controls.h"
 #include "framework/region_control.h"
 #include "framework/region_picture.h"
@@ -11,6 +12,7 @@ void RegisterFrameworkClasses() {
     RegisterRegionClasses();
     RegisterRegionPictureClasses();
     RegisterPaintedControlClasses();
+    RegisterFrameClasses();
 }
 
 }  // namespace qva

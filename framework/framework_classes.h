@@ -1,5 +1,5 @@
 // Registers by name the framework's classes that form files may name: region pools and region
-// shapes, region pictures and the painted controls. Idempotent.
+// shapes, region pictures, the painted controls, frames and container panels. Idempotent.
 #pragma once
 
 namespace qva {

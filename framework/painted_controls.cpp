@@ -137,6 +137,14 @@ HPALETTE TCustomSwitcher::GetPalette() {
     return a.Picture()->Graphic() ? a.Picture()->Graphic()->Palette() : nullptr;
 }
 
+void TCustomSwitcher::WndProc(TMessage& m) {
+    if (m.Msg == WM_PALETTECHANGED) {
+        if (GetPalette()) Invalidate();
+        return;
+    }
+    TRegionControl::WndProc(m);
+}
+
 void TCustomSwitcher::Paint() {
     if (!HasState(csDesigning) && !Visible()) return;
     if (OnPaintStatus || !Array().IsEmpty()) return PaintStatus(state_);

@@ -69,6 +69,8 @@ class TCustomSwitcher : public TRegionControl {
     void PaintStatus(int state);
 
 protected:
+    // A palette change repaints a switcher that has a palette (its bitmap's).
+    void WndProc(TMessage& m) override;
     void Paint() override;
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
