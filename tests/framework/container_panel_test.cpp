@@ -314,6 +314,12 @@ end
     EXPECT_EQ(inner->Framer(), frm);
     EXPECT_EQ(frm->BLeft()->Idx(), fp_Left);
     EXPECT_EQ(outside->FrameRect()->Left(), 2);
+    // Written back, the part sources carry what the group set; the default parts are left out.
+    const std::string written = qva::test::ComponentText(&form);
+    EXPECT_NE(written.find("BLeft.Idx = 7"), std::string::npos) << written;
+    EXPECT_NE(written.find("BLeft.BmpArray = Lines"), std::string::npos) << written;
+    EXPECT_EQ(written.find("FrameParts"), std::string::npos) << written;
+    EXPECT_NE(written.find("BkgndBmp = Back"), std::string::npos) << written;
 
     FlatSkin(*dynamic_cast<TBmpArray*>(form.FindComponent("Lines")), 8, 1, 16, 8);
     TBmpArray picture;
