@@ -5,6 +5,7 @@
 #include "framework/region_control.h"
 #include "framework/region_picture.h"
 #include "framework/regions.h"
+#include "framework/sx_form.h"
 
 namespace qva {
 
@@ -13,6 +14,7 @@ void RegisterFrameworkClasses() {
     RegisterRegionPictureClasses();
     RegisterPaintedControlClasses();
     RegisterFrameClasses();
+    RegisterSXFormClasses();
 }
 
 }  // namespace qva

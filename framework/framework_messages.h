@@ -8,6 +8,11 @@ namespace qva {
 // A control removes its own shape from the clipping of the canvas given as the second parameter
 // (a TCanvas*); answers 1 when it did.
 constexpr TMsgId WM_EXCLUDECLIP = 0x1284;
+// Attaches (first parameter's low byte non-zero; the second is the TNCManager*) or detaches (low
+// byte zero) the manager that takes over a form's window frame.
+constexpr TMsgId WM_NCMANAGER = 0x1E98;
+// Collects a live form's hook items into the TAddress* of the first parameter.
+constexpr TMsgId WM_HOOKCOLLECT = 0x2A28;
 // Sent by the hover tracker to the one control it tracks.
 constexpr TMsgId WM_HOVERENTER = 0x301A;
 constexpr TMsgId WM_HOVEREXIT = 0x301B;

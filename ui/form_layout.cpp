@@ -11,6 +11,7 @@
 #include "ui/forms.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qva {
@@ -25,9 +26,10 @@ std::pair<std::string, std::string> PeekRoot(TStream& stream);
 
 }  // namespace
 
+TStream* TForm::TakeFormFile() { return std::exchange(gFormFile, nullptr); }
+
 void TForm::InitLayout(const TClass* cls) {
-    TStream* file = gFormFile;
-    gFormFile = nullptr;
+    TStream* file = TakeFormFile();
     std::vector<const TClass*> chain;
     for (const TClass* k = cls; k && k != TForm::StaticClass(); k = k->Parent) chain.insert(chain.begin(), k);
     std::vector<std::unique_ptr<TMemoryStream>> owned;
@@ -54,14 +56,16 @@ void TForm::InitLayout(const TClass* cls) {
     }
     // The plain form class has no layout of its own; every other form class must.
     if (!own && cls != TForm::StaticClass()) throw EResNotFound(Format("Resource %s not found", cls->Name));
+    ReadLayouts(streams);
+    if (oldCreateOrder_) DoCreate();
+}
+
+void TForm::ReadLayouts(const std::vector<TStream*>& streams) {
     if (streams.empty()) return;
     if (Name().empty()) TakeUniqueName(PeekRoot(*streams.back()).second);
     creating_ = true;
-    {
-        TScopeExit restore([&] { creating_ = false; });
-        ReadComponentChain(this, streams);
-    }
-    if (oldCreateOrder_) DoCreate();
+    TScopeExit restore([&] { creating_ = false; });
+    ReadComponentChain(this, streams);
 }
 
 void TForm::AfterConstruction() {

@@ -266,7 +266,22 @@ void TForm::ApplyWindowState(TWindowState old) {
     if (Visible()) ShowSurface();
 }
 
+void TForm::SetParent(TWinControl* parent) {
+    if (parent == Parent()) return;
+    TScrollingWinControl::SetParent(parent);
+    if (parent) {
+        surface_->SetVisible(false);
+        if (screen_ && screen_->ActiveForm() == this) screen_->ActivateNext(this);
+    } else if (Visible()) {
+        ShowSurface();
+    }
+}
+
 void TForm::ShowSurface() {
+    if (Parent()) {
+        Invalidate();
+        return;
+    }
     if (windowState_ == wsMinimized || screen_->Minimized()) {
         surface_->SetVisible(false);
         if (screen_->ActiveForm() == this) screen_->ActivateNext(this);
@@ -280,7 +295,10 @@ void TForm::ShowSurface() {
 }
 
 void TForm::BringToFront() {
-    if (Visible()) ShowSurface();
+    if (Parent())
+        TScrollingWinControl::BringToFront();
+    else if (Visible())
+        ShowSurface();
 }
 
 TPoint TForm::MinTrackSize() const {
@@ -348,7 +366,8 @@ void TForm::WMSysCommand(TMessage& m) {
 }
 
 void TForm::PlaceOnShow() {
-    if (placed_) return;
+    // A child form lies where its parent puts it.
+    if (placed_ || Parent()) return;
     placed_ = true;
     if (position_ == poScreenCenter || position_ == poDefault || position_ == poDefaultPosOnly)
         SetBounds((screen_->Width() - Width()) / 2, (screen_->Height() - Height()) / 2, Width(), Height());

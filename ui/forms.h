@@ -170,12 +170,23 @@ class TForm : public TScrollingWinControl {
 
     // Reads the layout chain of `cls` (the ancestors' resources first, each the difference to the
     // one before; a form file handed to CreateFormFromStream stands for cls's own), runs OnCreate
-    // in the old order. EResNotFound "Resource %s not found" when cls itself has no layout.
-    void InitLayout(const TClass* cls);
+    // in the old order. EResNotFound "Resource %s not found" when cls itself has no layout. A form
+    // family that finds its layouts elsewhere (form files for its ancestors too) reads its own chain.
+    virtual void InitLayout(const TClass* cls);
     // OnCreate in the new order, then shows the form when its layout asked to be visible.
     void AfterConstruction();
 
+    // A form placed in another window is a child window there: it shows and hides with its parent's
+    // painting, and its own surface stays off the screen until it is a top-level window again.
+    void SetParent(TWinControl* parent) override;
+
 protected:
+    // The form file CreateFormFromStream handed in for the form being constructed; taken from its
+    // slot (cleared at once, so forms created while this one loads read only their resources).
+    static TStream* TakeFormFile();
+    // Reads a layout chain's streams, ancestors first, into the form (named after the last root
+    // unless it has a name), marked as being created throughout.
+    void ReadLayouts(const std::vector<TStream*>& streams);
     void DefineProperties(TFiler& filer) override;
     void DoCreate();
     void WndProc(TMessage& m) override;
