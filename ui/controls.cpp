@@ -549,10 +549,12 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::RecreateWnd() {
-    if (!handle_) return;
-    DestroyHandle();
-    Handle();
-    Invalidate();
+    // A new window takes its frame afresh (a window not made yet will when it is).
+    if (handle_) {
+        DestroyHandle();
+        Handle();
+    }
+    FrameChanged();
 }
 
 TWinControl* TWinControl::FindControl(THandle handle) {
@@ -690,7 +692,7 @@ void TWinControl::PaintArea(const TRgn& area) {
         TCanvas canvas(surface);
         canvas.SetWindowOrg({co.X - origin.X, co.Y - origin.Y});
         canvas.SetSystemClip(frame);
-        Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&canvas));
+        Perform(WM_NCPAINT, CanvasParam(canvas));
     }
 
     // Windowed children, top first: each gets what shows of it; the rest is this control's own.
@@ -721,17 +723,17 @@ void TWinControl::PaintArea(const TRgn& area) {
         } reset{&paintCanvas_};
         if (!erase.IsEmpty()) {
             canvas.SetSystemClip(erase);
-            Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas));
+            Perform(WM_ERASEBKGND, CanvasParam(canvas));
         }
         canvas.SetSystemClip(own);
-        Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas));
+        Perform(WM_PAINT, CanvasParam(canvas));
     }
     // Children paint bottom first, each on its own area only.
     for (auto it = children.rbegin(); it != children.rend(); ++it) it->first->PaintArea(it->second);
 }
 
 void TWinControl::WMEraseBkgnd(TMessage& m) {
-    auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
+    TCanvas* canvas = TWMPaint{m}.Canvas();
     if (!canvas) return;
     canvas->Brush.Color = Color();
     canvas->Brush.Style = bsSolid;
@@ -740,7 +742,7 @@ void TWinControl::WMEraseBkgnd(TMessage& m) {
 }
 
 void TWinControl::WMPaint(TMessage& m) {
-    auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
+    TCanvas* canvas = TWMPaint{m}.Canvas();
     if (!canvas) return;
     canvas->SaveState();
     PaintWindow(*canvas);
@@ -767,7 +769,9 @@ void TWinControl::WndProc(TMessage& m) {
     switch (m.Msg) {
         case WM_PAINT: return WMPaint(m);
         case WM_ERASEBKGND: return WMEraseBkgnd(m);
+        case WM_NCCALCSIZE: return WMNCCalcSize(m);
         case WM_NCHITTEST: return WMNCHitTest(m);
+        case WM_NCPAINT: return WMNCPaint(m);
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
@@ -779,6 +783,65 @@ void TWinControl::WndProc(TMessage& m) {
         case WM_GETDLGCODE: m.Result = DLGC_WANTCHARS; return;
         default: return TControl::WndProc(m);
     }
+}
+
+// ---- The frame
+
+TRect TWinControl::ClientRectInWindow() const {
+    TRect r{0, 0, Width(), Height()};
+    if (calculatingFrame_) return r;
+    calculatingFrame_ = true;
+    TScopeExit done([&] { calculatingFrame_ = false; });
+    // Asking for the client area changes nothing a caller could see, so a const query may send it.
+    const_cast<TWinControl*>(this)->Perform(WM_NCCALCSIZE, 0, RectParam(r));
+    // A frame wider than the window leaves an empty client area at its inner edge, never a
+    // negative one.
+    r.Right = std::max(r.Left, r.Right);
+    r.Bottom = std::max(r.Top, r.Bottom);
+    return r;
+}
+
+TRect TWinControl::ClientRect() const {
+    const TRect r = ClientRectInWindow();
+    return {0, 0, r.Width(), r.Height()};
+}
+
+TPoint TWinControl::ClientOrigin() const {
+    const TRect r = ClientRectInWindow();
+    return {r.Left, r.Top};
+}
+
+void TWinControl::FrameChanged() {
+    Realign();
+    Invalidate();
+}
+
+void TWinControl::WMNCCalcSize(TMessage& m) {
+    TRect& r = TWMNCCalcSize{m}.ClientRect();
+    if (HasClientEdge()) r = {r.Left + 2, r.Top + 2, std::max(r.Left + 2, r.Right - 2), std::max(r.Top + 2, r.Bottom - 2)};
+    if (IWindowScrollBars* bars = WindowScrollBars()) r = bars->Layout(r);
+}
+
+void TWinControl::WMNCHitTest(TMessage& m) {
+    TWMNCHitTest hit{m};
+    const TPoint c = ScreenToClient(hit.ScreenPos());
+    const TPoint o = ClientOrigin();
+    const TPoint p{c.X + o.X, c.Y + o.Y};
+    if (!TRect{0, 0, Width(), Height()}.Contains(p)) return hit.SetHitCode(HTNOWHERE);
+    if (ClientRect().Contains(c)) return hit.SetHitCode(HTCLIENT);
+    if (IWindowScrollBars* bars = WindowScrollBars())
+        if (const int code = bars->HitTest(p); code != HTCLIENT) return hit.SetHitCode(code);
+    hit.SetHitCode(HTBORDER);
+}
+
+void TWinControl::WMNCPaint(TMessage& m) {
+    TCanvas* canvas = TWMPaint{m}.Canvas();
+    if (!canvas) return;
+    if (HasClientEdge()) {
+        TRect r{0, 0, Width(), Height()};
+        canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
+    }
+    if (IWindowScrollBars* bars = WindowScrollBars()) bars->Paint(*canvas);
 }
 
 void TWinControl::WMKey(TMessage& m) {

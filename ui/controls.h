@@ -306,6 +306,21 @@ private:
 
 using THandle = uint32_t;  // 0: no window
 
+// The pair of scroll bars a window shows in its frame, inside its edge. The standard controls'
+// bars implement it; the frame layer of TWinControl lays them out, paints them and hit-tests them.
+class IWindowScrollBars {
+public:
+    virtual ~IWindowScrollBars() = default;
+    // Lays the shown bars out inside `inner` (window coordinates) and answers what they leave
+    // for the client area.
+    virtual TRect Layout(const TRect& inner) = 0;
+    // Paints the shown bars (the canvas's origin at the window's top-left corner).
+    virtual void Paint(TCanvas& canvas) const = 0;
+    // HTVSCROLL or HTHSCROLL on a bar, HTNOWHERE on the blank corner between two, HTCLIENT
+    // elsewhere (window coordinates).
+    virtual int HitTest(TPoint p) const = 0;
+};
+
 class TWinControl : public TControl {
     QVA_CLASS(TWinControl, TControl)
     explicit TWinControl(TComponent* owner = nullptr);
@@ -389,6 +404,17 @@ class TWinControl : public TControl {
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
     void SetChildOrder(TComponent* child, int order) override;
 
+    // The frame (non-client area): whatever lies between the window's bounds and its client
+    // area. The client area is what WM_NCCALCSIZE leaves of the window, asked afresh each time,
+    // so a handler of that message (a form's frame, a non-client manager) decides it alone.
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+    // The client area in window coordinates.
+    TRect ClientRectInWindow() const;
+    // The frame changed (a border style, the scroll bars shown, a menu bar): lays the children out
+    // again and repaints the whole window.
+    void FrameChanged();
+
     // Lays the aligned children out in the client area (top, bottom, left, right, then client).
     void Realign();
     // The part of the client area aligned children share (a panel keeps its bevels and border
@@ -401,7 +427,17 @@ protected:
     virtual void WMPaint(TMessage& m);
     // Fills the clipped area with Color; answers 1.
     virtual void WMEraseBkgnd(TMessage& m);
-    virtual void WMNCHitTest(TMessage& m) { m.Result = HTCLIENT; }
+    // The frame from the control's style: the sunken edge when HasClientEdge, then the bars of
+    // WindowScrollBars. WM_NCCALCSIZE takes their strips off the proposed client area,
+    // WM_NCHITTEST answers HTCLIENT, HTVSCROLL, HTHSCROLL or HTBORDER (the edge), WM_NCPAINT
+    // draws them.
+    virtual void WMNCCalcSize(TMessage& m);
+    virtual void WMNCHitTest(TMessage& m);
+    virtual void WMNCPaint(TMessage& m);
+    // The sunken two-pixel edge of a bordered control (BorderStyle bsSingle).
+    virtual bool HasClientEdge() const { return false; }
+    // The scroll bars shown in the frame; null for none.
+    virtual IWindowScrollBars* WindowScrollBars() { return nullptr; }
     virtual void WMKey(TMessage& m);
     virtual void WMSetFocus(TMessage& m);
     virtual void WMKillFocus(TMessage& m);
@@ -439,6 +475,8 @@ private:
     bool parentCtl3D_ = true;
     int helpContext_ = 0;
     int aligning_ = 0;
+    // A WM_NCCALCSIZE handler that asks for the client area meets the whole window, not itself.
+    mutable bool calculatingFrame_ = false;
     // Top-level state.
     TSurface* surface_ = nullptr;
     std::function<void(const TRect&)> surfaceChanged_;

@@ -89,8 +89,7 @@ TForm::~TForm() {
 void TForm::SetBorderStyle(TFormBorderStyle s) {
     if (s == borderStyle_) return;
     borderStyle_ = s;
-    Realign();
-    Invalidate();
+    FrameChanged();
 }
 
 void TForm::SetFormStyle(TFormStyle s) {
@@ -121,11 +120,11 @@ int TForm::CaptionHeight() const {
     }
 }
 
-TPoint TForm::ClientOrigin() const { return {BorderWidth(), BorderWidth() + CaptionHeight() + MenuHeight()}; }
-
-TRect TForm::ClientRect() const {
+void TForm::WMNCCalcSize(TMessage& m) {
+    TScrollingWinControl::WMNCCalcSize(m);
+    TRect& r = TWMNCCalcSize{m}.ClientRect();
     const int b = BorderWidth();
-    return {0, 0, std::max(0, Width() - 2 * b), std::max(0, Height() - 2 * b - CaptionHeight() - MenuHeight())};
+    r = {r.Left + b, r.Top + b + CaptionHeight() + MenuHeight(), r.Right - b, r.Bottom - b};
 }
 
 void TForm::SetClientWidth(int w) { SetWidth(w + 2 * BorderWidth()); }
@@ -148,10 +147,7 @@ TRect TForm::MenuBarRect() const {
     return {b, top, Width() - b, top + MenuHeight()};
 }
 
-void TForm::MenuChanged() {
-    Realign();
-    Invalidate();
-}
+void TForm::MenuChanged() { FrameChanged(); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     TScrollingWinControl::SetBounds(left, top, width, height);
@@ -361,6 +357,13 @@ void TForm::WMSysCommand(TMessage& m) {
         case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
         case SC_RESTORE: SetWindowState(wsNormal); break;
         case SC_CLOSE: Close(); break;
+        case SC_MOVE:
+        case SC_SIZE:
+            if (screen_ && windowState_ != wsMaximized) {
+                const TWMSysCommand cmd{m};
+                screen_->BeginMoveSize(this, cmd.HitCode(), cmd.ScreenPos());
+            }
+            break;
         default: break;
     }
 }
@@ -429,7 +432,6 @@ void TForm::Activate(bool on) {
 
 void TForm::WndProc(TMessage& m) {
     switch (m.Msg) {
-        case WM_NCPAINT: return WMNCPaint(m);
         case WM_CLOSE: Close(); return;
         case WM_NCLBUTTONDOWN:
             if (m.WParam == HTMENU && MenuHeight() > 0) {
@@ -446,7 +448,7 @@ void TForm::WndProc(TMessage& m) {
 }
 
 void TForm::WMNCHitTest(TMessage& m) {
-    const TPoint sp = PointFromLParam(m.LParam);
+    const TPoint sp = TWMNCHitTest{m}.ScreenPos();
     const TPoint p{sp.X - Left(), sp.Y - Top()};
     const int b = BorderWidth();
     if (b == 0) {
@@ -481,7 +483,7 @@ void TForm::WMEraseBkgnd(TMessage& m) { TScrollingWinControl::WMEraseBkgnd(m); }
 void TForm::PaintWindow(TCanvas& canvas) { OnPaint(this); }
 
 void TForm::WMNCPaint(TMessage& m) {
-    auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
+    TCanvas* canvas = TWMPaint{m}.Canvas();
     if (!canvas || borderStyle_ == bsNone) return;
     const int w = Width(), h = Height(), b = BorderWidth();
     // The classic raised frame: light outer edge, dark inner shadow, face between.
@@ -836,14 +838,9 @@ void TScreen::DispatchMouseEvent(TMsgId msg, const TInputEvent& e) {
             if (hit == HTCAPTION && msg == WM_LBUTTONDBLCLK && f->BorderIcons().Contains(biMaximize) &&
                 f->CaptionButtonEnabled(HTMAXBUTTON)) {
                 f->Perform(WM_SYSCOMMAND, maximized ? SC_RESTORE : SC_MAXIMIZE, MakeLParam(p.X, p.Y));
-            } else if (hit == HTCAPTION && left && !maximized) {
-                dragForm_ = f;
-                dragOffset_ = {p.X - f->Left(), p.Y - f->Top()};
-            } else if (IsSizingHitCode(hit) && left) {
-                sizeForm_ = f;
-                sizeHit_ = hit;
-                sizeStart_ = p;
-                sizeBounds_ = f->BoundsRect();
+            } else if ((hit == HTCAPTION || IsSizingHitCode(hit)) && left) {
+                // The form decides: its default handling starts the drag here.
+                f->Perform(WM_SYSCOMMAND, MoveSizeCommand(hit), MakeLParam(p.X, p.Y));
             } else if ((hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE) && left && f->CaptionButtonEnabled(static_cast<int>(hit))) {
                 buttonForm_ = f;
                 buttonHit_ = static_cast<int>(hit);
@@ -858,6 +855,19 @@ void TScreen::DispatchMouseEvent(TMsgId msg, const TInputEvent& e) {
     f->DispatchMouse(msg, e.Shift, {p.X - f->Left(), p.Y - f->Top()});
     if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP)
         if ((e.Shift & (ssLeft | ssRight | ssMiddle)) == 0) mouseForm_ = nullptr;
+}
+
+void TScreen::BeginMoveSize(TForm* form, int hit, TPoint start) {
+    if (!form || std::find(all_.begin(), all_.end(), form) == all_.end()) return;
+    if (hit == HTCAPTION) {
+        dragForm_ = form;
+        dragOffset_ = {start.X - form->Left(), start.Y - form->Top()};
+    } else if (IsSizingHitCode(hit)) {
+        sizeForm_ = form;
+        sizeHit_ = hit;
+        sizeStart_ = start;
+        sizeBounds_ = form->BoundsRect();
+    }
 }
 
 void TScreen::UpdateAll() {

@@ -125,8 +125,6 @@ class TForm : public TScrollingWinControl {
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }
 
-    TRect ClientRect() const override;
-    TPoint ClientOrigin() const override;
     // The frame's widths: border on each side, and the caption bar height (0 for bsNone).
     int BorderWidth() const;
     int CaptionHeight() const;
@@ -190,14 +188,18 @@ protected:
     void DefineProperties(TFiler& filer) override;
     void DoCreate();
     void WndProc(TMessage& m) override;
+    // The classic frame: border, caption bar and menu bar (none for bsNone).
+    void WMNCCalcSize(TMessage& m) override;
     void WMNCHitTest(TMessage& m) override;
     void WMEraseBkgnd(TMessage& m) override;
-    virtual void WMNCPaint(TMessage& m);
+    void WMNCPaint(TMessage& m) override;
     // Realise GetPalette's palette: in the foreground when the form becomes active (answers 1
     // when it has a palette), in the background when another window realised one.
     virtual void WMQueryNewPalette(TMessage& m);
     virtual void WMPaletteChanged(TMessage& m);
-    // SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE and SC_CLOSE, from the caption buttons or code.
+    // SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE and SC_CLOSE, from the caption buttons or code;
+    // SC_MOVE and SC_SIZE, from a press on the caption or a sizing border, start the drag that
+    // moves or sizes the form (a maximised form stays put).
     virtual void WMSysCommand(TMessage& m);
     void PaintWindow(TCanvas& canvas) override;
     void Resize() override;
@@ -290,6 +292,10 @@ public:
 
     // One input event, as window messages to the forms.
     void DispatchInput(const TInputEvent& e);
+    // Starts the drag that moves (HTCAPTION) or sizes (a sizing code) the form from a press at a
+    // screen point; the form follows the pointer until the left button is released. A form's
+    // SC_MOVE and SC_SIZE commands call it.
+    void BeginMoveSize(TForm* form, int hit, TPoint start);
     // Paints every form's invalidated areas and composes the screen.
     void UpdateAll();
 

@@ -2,9 +2,11 @@
 // travel in their parameters.
 #pragma once
 
+#include "core/object.h"
 #include "platform/geometry.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qva {
 
@@ -24,6 +26,7 @@ constexpr TMsgId WM_ERASEBKGND = 0x0014;
 constexpr TMsgId WM_ACTIVATEAPP = 0x001C;
 constexpr TMsgId WM_SETCURSOR = 0x0020;
 constexpr TMsgId WM_CONTEXTMENU = 0x007B;
+constexpr TMsgId WM_NCCALCSIZE = 0x0083;
 constexpr TMsgId WM_NCHITTEST = 0x0084;
 constexpr TMsgId WM_NCPAINT = 0x0085;
 constexpr TMsgId WM_GETDLGCODE = 0x0087;
@@ -89,7 +92,11 @@ constexpr intptr_t DLGC_BUTTON = 0x2000;
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
+constexpr int HTSYSMENU = 3;
+constexpr int HTGROWBOX = 4;
 constexpr int HTMENU = 5;
+constexpr int HTHSCROLL = 6;
+constexpr int HTVSCROLL = 7;
 constexpr int HTMINBUTTON = 8;
 constexpr int HTMAXBUTTON = 9;
 constexpr int HTLEFT = 10;
@@ -104,7 +111,11 @@ constexpr int HTBORDER = 18;
 constexpr int HTCLOSE = 20;
 inline bool IsSizingHitCode(intptr_t hit) { return hit >= HTLEFT && hit <= HTBOTTOMRIGHT; }
 
-// WM_SYSCOMMAND commands (the caption buttons send them).
+// WM_SYSCOMMAND commands (the caption buttons send them; a press on the caption or a sizing
+// border sends SC_MOVE or SC_SIZE, which start the drag). The low four bits carry a detail: the
+// edge or corner being dragged for SC_SIZE, the hit code of the press (HTCAPTION) for SC_MOVE.
+constexpr uintptr_t SC_SIZE = 0xF000;
+constexpr uintptr_t SC_MOVE = 0xF010;
 constexpr uintptr_t SC_MINIMIZE = 0xF020;
 constexpr uintptr_t SC_MAXIMIZE = 0xF030;
 constexpr uintptr_t SC_CLOSE = 0xF060;
@@ -136,6 +147,61 @@ inline int LoWordSigned(LPARAM l) { return static_cast<int16_t>(static_cast<uint
 inline int HiWordSigned(LPARAM l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
 inline TPoint PointFromLParam(LPARAM l) { return {LoWordSigned(l), HiWordSigned(l)}; }
 
+// The WM_SYSCOMMAND that a left press at a caption or sizing hit code asks for: SC_MOVE with
+// HTCAPTION, SC_SIZE with the dragged edge (1 left ... 8 bottom-right, the sizing codes' order);
+// 0 for any other code.
+inline WPARAM MoveSizeCommand(intptr_t hit) {
+    if (hit == HTCAPTION) return SC_MOVE | HTCAPTION;
+    if (IsSizingHitCode(hit)) return SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + 1);
+    return 0;
+}
+
+// ---- Typed views of messages -----------------------------------------------------------------------
+//
+// Handlers read a message's parameters through these rather than decoding WParam and LParam on
+// the spot: each view names what the message carries.
+
+class TCanvas;
+
+// WM_PAINT, WM_ERASEBKGND and WM_NCPAINT: the canvas to draw on travels in WParam (clipped to
+// what needs painting; the client area's origin for the first two, the window's for WM_NCPAINT).
+inline WPARAM CanvasParam(TCanvas& canvas) { return reinterpret_cast<WPARAM>(&canvas); }
+struct TWMPaint {
+    TMessage& Message;
+    // Null when the sender gave none (a message sent by hand).
+    TCanvas* Canvas() const { return reinterpret_cast<TCanvas*>(Message.WParam); }
+};
+
+// WM_NCCALCSIZE: LParam points at the rectangle proposed for the client area, in window
+// coordinates (at first the whole window); each part of the frame takes its strip off it.
+inline LPARAM RectParam(TRect& r) { return reinterpret_cast<LPARAM>(&r); }
+struct TWMNCCalcSize {
+    TMessage& Message;
+    TRect& ClientRect() const { return *reinterpret_cast<TRect*>(Message.LParam); }
+};
+
+// WM_NCHITTEST: the point in screen coordinates; the answer is an HT code.
+struct TWMNCHitTest {
+    TMessage& Message;
+    TPoint ScreenPos() const { return PointFromLParam(Message.LParam); }
+    void SetHitCode(int hit) { Message.Result = hit; }
+};
+
+// WM_SYSCOMMAND: the command in the high twelve bits of WParam, its detail in the low four, and
+// the pointer (screen coordinates) when the mouse sent it.
+struct TWMSysCommand {
+    TMessage& Message;
+    WPARAM Command() const { return Message.WParam & 0xFFF0; }
+    // The hit code a SC_MOVE or SC_SIZE command started from (HTNOWHERE for others).
+    int HitCode() const {
+        const int detail = static_cast<int>(Message.WParam & 0xF);
+        if (Command() == SC_MOVE) return detail ? detail : HTCAPTION;
+        if (Command() == SC_SIZE && detail >= 1 && detail <= 8) return HTLEFT + detail - 1;
+        return HTNOWHERE;
+    }
+    TPoint ScreenPos() const { return PointFromLParam(Message.LParam); }
+};
+
 // ---- Scrolling -------------------------------------------------------------------------------------
 
 constexpr TMsgId WM_HSCROLL = 0x0114;
@@ -155,5 +221,23 @@ inline WPARAM MakeScrollWParam(int code, int pos) {
 }
 inline int ScrollCodeOf(WPARAM w) { return static_cast<int>(w & 0xFFFF); }
 inline int ScrollPosOf(WPARAM w) { return static_cast<int>(static_cast<uint32_t>(w >> 16)); }
+
+// The position a scroll request asks for, for a view at `pos` that moves by `line` and `page` and
+// runs from `first` to `last`: a line or a page either way, the thumb's place, or either end. None
+// for a request that moves nothing (SB_ENDSCROLL). The answer is not clamped: the view keeps
+// its own limits.
+inline std::optional<int> ScrollRequestTarget(WPARAM w, int pos, int line, int page, int first, int last) {
+    switch (ScrollCodeOf(w)) {
+        case SB_LINEUP: return pos - line;
+        case SB_LINEDOWN: return pos + line;
+        case SB_PAGEUP: return pos - page;
+        case SB_PAGEDOWN: return pos + page;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: return ScrollPosOf(w);
+        case SB_TOP: return first;
+        case SB_BOTTOM: return last;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace qva

@@ -90,8 +90,7 @@ void TCustomEdit::SetBorderStyle(TBorderStyle s) {
     if (s == borderStyle_) return;
     borderStyle_ = s;
     InvalidateLayout();
-    Realign();
-    Invalidate();
+    FrameChanged();
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase c) {
@@ -113,16 +112,6 @@ std::string TCustomEdit::ApplyCharCase(std::string_view s) const {
     const TCodePage cp = font_.CodePage();
     for (char& c : r) c = charCase_ == ecUpperCase ? UpCaseIn(c, cp) : LoCaseIn(c, cp);
     return r;
-}
-
-TRect TCustomEdit::ClientRect() const {
-    const int b = borderStyle_ == bsSingle ? 2 : 0;
-    return {0, 0, std::max(0, Width() - 2 * b), std::max(0, Height() - 2 * b)};
-}
-
-TPoint TCustomEdit::ClientOrigin() const {
-    const int b = borderStyle_ == bsSingle ? 2 : 0;
-    return {b, b};
 }
 
 // ---- selection and editing
@@ -467,18 +456,6 @@ void TCustomEdit::WMKillFocus(TMessage& m) {
 
 // ---- painting
 
-void TCustomEdit::WndProc(TMessage& m) {
-    if (m.Msg == WM_NCPAINT) {
-        auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
-        if (canvas && borderStyle_ == bsSingle) {
-            TRect r{0, 0, Width(), Height()};
-            canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
-        }
-        return;
-    }
-    TCustomControl::WndProc(m);
-}
-
 void TCustomEdit::WMEraseBkgnd(TMessage& m) { TCustomControl::WMEraseBkgnd(m); }
 
 void TCustomEdit::Paint() {
@@ -799,30 +776,12 @@ void TMemo::SetWordWrap(bool v) {
 void TMemo::SetScrollBars(TScrollStyle s) {
     if (s == scrollBars_) return;
     scrollBars_ = s;
+    // The memo's bars show whether or not there is anything to scroll.
+    bars_.Vert.SetVisible(s == ssVertical || s == ssBoth);
+    bars_.Horz.SetVisible(s == ssHorizontal || s == ssBoth);
     InvalidateLayout();
-    LayoutBars();
     ScrollChanged();
-    Realign();
-    Invalidate();
-}
-
-TRect TMemo::ClientRect() const {
-    TRect r = TCustomEdit::ClientRect();
-    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) r.Right = std::max(0, r.Right - kScrollBarSize);
-    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) r.Bottom = std::max(0, r.Bottom - kScrollBarSize);
-    return r;
-}
-
-void TMemo::LayoutBars() {
-    bars_.Vert.SetVisible(scrollBars_ == ssVertical || scrollBars_ == ssBoth);
-    bars_.Horz.SetVisible(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth);
-    const TPoint o = ClientOrigin();
-    bars_.Layout({o.X, o.Y, std::max(o.X, Width() - o.X), std::max(o.Y, Height() - o.Y)});
-}
-
-void TMemo::Resize() {
-    TCustomEdit::Resize();
-    LayoutBars();
+    FrameChanged();
 }
 
 void TMemo::ScrollChanged() {
@@ -839,44 +798,15 @@ void TMemo::ScrollChanged() {
 
 void TMemo::WndProc(TMessage& m) {
     switch (m.Msg) {
-        case WM_NCPAINT:
-            TCustomEdit::WndProc(m);
-            if (auto* canvas = reinterpret_cast<TCanvas*>(m.WParam)) {
-                LayoutBars();
-                bars_.Paint(*canvas);
-            }
-            return;
         case WM_VSCROLL: {
-            const int page = VisibleLineCount();
-            switch (ScrollCodeOf(m.WParam)) {
-                case SB_LINEUP: SetTopLine(TopLine() - 1); break;
-                case SB_LINEDOWN: SetTopLine(TopLine() + 1); break;
-                case SB_PAGEUP: SetTopLine(TopLine() - page); break;
-                case SB_PAGEDOWN: SetTopLine(TopLine() + page); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: SetTopLine(ScrollPosOf(m.WParam)); break;
-                case SB_TOP: SetTopLine(0); break;
-                case SB_BOTTOM: SetTopLine(LineCount()); break;
-                default: break;
-            }
+            if (auto line = ScrollRequestTarget(m.WParam, TopLine(), 1, VisibleLineCount(), 0, LineCount())) SetTopLine(*line);
             ScrollChanged();
             return;
         }
         case WM_HSCROLL: {
             const int view = std::max(1, ClientWidth());
             const int step = std::max(1, font_.Metrics().AveCharWidth);
-            int x = scrollX_;
-            switch (ScrollCodeOf(m.WParam)) {
-                case SB_LINELEFT: x -= step; break;
-                case SB_LINERIGHT: x += step; break;
-                case SB_PAGELEFT: x -= view; break;
-                case SB_PAGERIGHT: x += view; break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: x = ScrollPosOf(m.WParam); break;
-                case SB_LEFT: x = 0; break;
-                case SB_RIGHT: x = bars_.Horz.MaxPosition(); break;
-                default: break;
-            }
+            int x = ScrollRequestTarget(m.WParam, scrollX_, step, view, 0, bars_.Horz.MaxPosition()).value_or(scrollX_);
             x = std::clamp(x, 0, std::max(0, bars_.Horz.MaxPosition()));
             if (x != scrollX_) {
                 scrollX_ = x;

@@ -74,9 +74,6 @@ class TCustomEdit : public TCustomControl {
 
     TNotifyEvent OnChange;
 
-    TRect ClientRect() const override;
-    TPoint ClientOrigin() const override;
-
 protected:
     struct TLine {
         int Start = 0;  // first byte
@@ -84,7 +81,7 @@ protected:
         int Next = 0;   // first byte of the next line (after the line break, if any)
     };
 
-    void WndProc(TMessage& m) override;
+    bool HasClientEdge() const override { return borderStyle_ == bsSingle; }
     void Paint() override;
     void WMEraseBkgnd(TMessage& m) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
@@ -197,7 +194,6 @@ class TMemo : public TCustomEdit {
     int CaretLine() { return LineOf(caret_); }
     int LineCount() { return static_cast<int>(TCustomEdit::Lines().size()); }
 
-    TRect ClientRect() const override;
     TWindowScrollBar& VertScrollBar() { return bars_.Vert; }
     TWindowScrollBar& HorzScrollBar() { return bars_.Horz; }
 
@@ -206,10 +202,7 @@ protected:
     bool WordWrapping() const override { return wordWrap_; }
     void WndProc(TMessage& m) override;
     void ScrollChanged() override;
-    void Resize() override;
-
-private:
-    void LayoutBars();
+    IWindowScrollBars* WindowScrollBars() override { return &bars_; }
     TMemoStrings lines_{this};
     TWindowScrollBars bars_{*this};
     bool wordWrap_ = true;

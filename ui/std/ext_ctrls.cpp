@@ -89,34 +89,13 @@ void TPanel::SetBorderStyle(TBorderStyle s) {
     BordersChanged();
 }
 
-void TPanel::BordersChanged() {
-    Realign();
-    Invalidate();
-}
-
-TRect TPanel::ClientRect() const {
-    const int e = EdgeSize();
-    return {0, 0, std::max(0, Width() - 2 * e), std::max(0, Height() - 2 * e)};
-}
-
-TPoint TPanel::ClientOrigin() const { return {EdgeSize(), EdgeSize()}; }
+void TPanel::BordersChanged() { FrameChanged(); }
 
 void TPanel::AdjustClientRect(TRect& r) const {
     int inset = borderWidth_;
     if (bevelOuter_ != bvNone) inset += bevelWidth_;
     if (bevelInner_ != bvNone) inset += bevelWidth_;
     r = {r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset};
-}
-
-void TPanel::WndProc(TMessage& m) {
-    if (m.Msg == WM_NCPAINT) {
-        if (auto* canvas = reinterpret_cast<TCanvas*>(m.WParam); canvas && borderStyle_ == bsSingle) {
-            TRect r{0, 0, Width(), Height()};
-            canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
-        }
-        return;
-    }
-    TCustomControl::WndProc(m);
 }
 
 void TPanel::Paint() {

@@ -40,17 +40,14 @@ class TPanel : public TCustomControl {
     bool Locked() const { return locked_; }
     void SetLocked(bool v) { locked_ = v; }
 
-    TRect ClientRect() const override;
-    TPoint ClientOrigin() const override;
     void AdjustClientRect(TRect& r) const override;
 
 protected:
-    void WndProc(TMessage& m) override;
     void Paint() override;
     TColor DefaultColor() const override { return clBtnFace; }
+    bool HasClientEdge() const override { return borderStyle_ == bsSingle; }
 
 private:
-    int EdgeSize() const { return borderStyle_ == bsSingle ? 2 : 0; }
     void BordersChanged();
 
     TAlignment alignment_ = taCenter;

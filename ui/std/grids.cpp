@@ -219,7 +219,7 @@ void TCustomGrid::SetBorderStyle(TBorderStyle s) {
     if (s == borderStyle_) return;
     borderStyle_ = s;
     UpdateScrollRange();
-    Invalidate();
+    FrameChanged();
 }
 
 void TCustomGrid::DefineProperties(TFiler& filer) {
@@ -252,10 +252,6 @@ void TCustomGrid::DefineProperties(TFiler& filer) {
 // ---- geometry
 
 int TCustomGrid::BorderSize() const { return borderStyle_ == bsSingle ? 2 : 0; }
-
-TRect TCustomGrid::ClientRect() const { return {0, 0, client_.Width(), client_.Height()}; }
-
-TPoint TCustomGrid::ClientOrigin() const { return {client_.Left, client_.Top}; }
 
 int TCustomGrid::FixedWidth() const {
     int w = 0;
@@ -442,26 +438,14 @@ void TCustomGrid::ScrollData(int dx, int dy) {
 void TCustomGrid::TopLeftChanged() { OnTopLeftChanged(this); }
 
 void TCustomGrid::WMScroll(TMessage& m, bool vertical) {
-    const int code = ScrollCodeOf(m.WParam);
-    const int pos = ScrollPosOf(m.WParam);
+    // Without thumb tracking the grid follows the thumb only when it is let go.
+    if (ScrollCodeOf(m.WParam) == SB_THUMBTRACK && !options_.Contains(goThumbTracking)) return;
     const int cur = vertical ? topLeft_.Y : topLeft_.X;
     const int page = std::max(1, vertical ? VisibleRowCount() : VisibleColCount());
-    int next = cur;
-    switch (code) {
-        case SB_LINEUP: next = cur - 1; break;
-        case SB_LINEDOWN: next = cur + 1; break;
-        case SB_PAGEUP: next = cur - page; break;
-        case SB_PAGEDOWN: next = cur + page; break;
-        case SB_THUMBTRACK:
-            if (!options_.Contains(goThumbTracking)) return;
-            next = pos;
-            break;
-        case SB_THUMBPOSITION: next = pos; break;
-        case SB_TOP: next = vertical ? fixedRows_ : fixedCols_; break;
-        case SB_BOTTOM: next = vertical ? MaxTopRow() : MaxLeftCol(); break;
-        default: return;
-    }
-    vertical ? SetTopRow(next) : SetLeftCol(next);
+    const auto next = vertical ? ScrollRequestTarget(m.WParam, cur, 1, page, fixedRows_, MaxTopRow())
+                               : ScrollRequestTarget(m.WParam, cur, 1, page, fixedCols_, MaxLeftCol());
+    if (!next) return;
+    vertical ? SetTopRow(*next) : SetLeftCol(*next);
 }
 
 // ---- current cell and selection
@@ -690,9 +674,6 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 
 void TCustomGrid::WndProc(TMessage& m) {
     switch (m.Msg) {
-        case WM_NCPAINT:
-            if (auto* canvas = reinterpret_cast<TCanvas*>(m.WParam)) PaintBorder(*canvas);
-            return;
         case WM_VSCROLL: return WMScroll(m, true);
         case WM_HSCROLL: return WMScroll(m, false);
         case CM_WANTSPECIALKEY:
@@ -723,14 +704,6 @@ void TCustomGrid::WndProc(TMessage& m) {
 }
 
 // ---- painting
-
-void TCustomGrid::PaintBorder(TCanvas& canvas) {
-    if (borderStyle_ == bsSingle) {
-        TRect r{0, 0, Width(), Height()};
-        canvas.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
-    }
-    bars_.Paint(canvas);
-}
 
 void TCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
     OnDrawCell(this, col, row, rect, state);

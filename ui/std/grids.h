@@ -124,8 +124,6 @@ class TCustomGrid : public TCustomControl {
     TSelectCellEvent OnSelectCell;
     TNotifyEvent OnTopLeftChanged;
 
-    TRect ClientRect() const override;
-    TPoint ClientOrigin() const override;
     // The grid's own bars (a control built on the grid may hide them for bars of its own).
     TWindowScrollBars& WindowBars() { return bars_; }
 
@@ -133,6 +131,8 @@ protected:
     void WndProc(TMessage& m) override;
     void Paint() override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
+    bool HasClientEdge() const override { return borderStyle_ == bsSingle; }
+    IWindowScrollBars* WindowScrollBars() override { return &bars_; }
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -174,7 +174,6 @@ private:
     void InvalidateSelection(const TGridRect& r);
     void LayoutBars();
     void WMScroll(TMessage& m, bool vertical);
-    void PaintBorder(TCanvas& canvas);
     int BorderSize() const;
     void ClampCurrent();
 
@@ -194,6 +193,7 @@ private:
     bool selecting_ = false;
     int layingOut_ = 0;
     TWindowScrollBars bars_;
+    // The client area (window coordinates) while the bars are being fitted to the content.
     TRect client_;
 };
 

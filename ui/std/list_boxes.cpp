@@ -34,24 +34,12 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TCustomControl(owner), items
 
 TCustomListBox::~TCustomListBox() { items_->OnChange = {}; }
 
-TRect TCustomListBox::ClientRect() const {
-    const int b = borderStyle_ == bsSingle ? 2 : 0;
-    TRect r{0, 0, std::max(0, Width() - 2 * b), std::max(0, Height() - 2 * b)};
-    if (bars_.Vert.Visible()) r.Right = std::max(0, r.Right - kScrollBarSize);
-    return r;
-}
-
-TPoint TCustomListBox::ClientOrigin() const {
-    const int b = borderStyle_ == bsSingle ? 2 : 0;
-    return {b, b};
-}
-
 void TCustomListBox::SetBorderStyle(TBorderStyle s) {
     if (s != bsNone) s = bsSingle;
     if (s == borderStyle_) return;
     borderStyle_ = s;
     UpdateScrollBar();
-    Invalidate();
+    FrameChanged();
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle s) {
@@ -142,7 +130,6 @@ void TCustomListBox::UpdateScrollBar() {
     const bool need = total > innerH;
     const bool was = bars_.Vert.Visible();
     bars_.Vert.SetVisible(need);
-    bars_.Layout({b, b, std::max(b, Width() - b), std::max(b, Height() - b)});
     const int page = VisibleCount();
     // The last page stays full: scrolling stops when the last row reaches the bottom.
     int maxTop = std::max(0, n - page);
@@ -153,7 +140,7 @@ void TCustomListBox::UpdateScrollBar() {
     }
     if (topIndex_ > maxTop) topIndex_ = maxTop;
     bars_.Vert.SetParams(0, std::max(0, n - 1), topIndex_, page);
-    if (was != need) Invalidate();
+    if (was != need) FrameChanged();
 }
 
 void TCustomListBox::SetTopIndex(int index) {
@@ -317,30 +304,8 @@ void TCustomListBox::SelectionChanged() { Click(); }
 
 void TCustomListBox::WndProc(TMessage& m) {
     switch (m.Msg) {
-        case WM_NCPAINT: {
-            auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
-            if (!canvas) return;
-            if (borderStyle_ == bsSingle) {
-                TRect r{0, 0, Width(), Height()};
-                canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
-            }
-            bars_.Paint(*canvas);
-            return;
-        }
         case WM_VSCROLL: {
-            const int code = ScrollCodeOf(m.WParam);
-            const int page = VisibleCount();
-            switch (code) {
-                case SB_LINEUP: SetTopIndex(topIndex_ - 1); break;
-                case SB_LINEDOWN: SetTopIndex(topIndex_ + 1); break;
-                case SB_PAGEUP: SetTopIndex(topIndex_ - page); break;
-                case SB_PAGEDOWN: SetTopIndex(topIndex_ + page); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: SetTopIndex(ScrollPosOf(m.WParam)); break;
-                case SB_TOP: SetTopIndex(0); break;
-                case SB_BOTTOM: SetTopIndex(items_->Count()); break;
-                default: break;
-            }
+            if (auto top = ScrollRequestTarget(m.WParam, topIndex_, 1, VisibleCount(), 0, items_->Count())) SetTopIndex(*top);
             UpdateScrollBar();
             return;
         }

@@ -79,12 +79,12 @@ class TCustomListBox : public TCustomControl {
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
 
-    TRect ClientRect() const override;
-    TPoint ClientOrigin() const override;
     TWindowScrollBar& VertScrollBar() { return bars_.Vert; }
 
 protected:
     void WndProc(TMessage& m) override;
+    bool HasClientEdge() const override { return borderStyle_ == bsSingle; }
+    IWindowScrollBars* WindowScrollBars() override { return &bars_; }
     void Paint() override;
     void WMEraseBkgnd(TMessage& m) override { m.Result = 1; }  // Paint covers every pixel
     void KeyDown(uint16_t& key, TShiftState shift) override;

@@ -358,6 +358,14 @@ void TWindowScrollBars::Paint(TCanvas& canvas) const {
     }
 }
 
+int TWindowScrollBars::HitTest(TPoint p) const {
+    if (Vert.HitTest(p) != TScrollBarPart::None) return HTVSCROLL;
+    if (Horz.HitTest(p) != TScrollBarPart::None) return HTHSCROLL;
+    if (Vert.Visible() && Horz.Visible() && TRect{Vert.Bounds().Left, Horz.Bounds().Top, Vert.Bounds().Right, Horz.Bounds().Bottom}.Contains(p))
+        return HTNOWHERE;
+    return HTCLIENT;
+}
+
 bool TWindowScrollBars::HandleMouse(TMessage& m) {
     const TPoint co = owner_.ClientOrigin();
     const TPoint c = PointFromLParam(m.LParam);

@@ -130,8 +130,9 @@ private:
 
 // A control's own pair of bars: they take a strip of the area inside its border (the vertical one
 // on the right, the horizontal one at the bottom, the corner between them left blank) and send
-// the control WM_VSCROLL / WM_HSCROLL with LParam 0.
-class TWindowScrollBars {
+// the control WM_VSCROLL / WM_HSCROLL with LParam 0. The control hands them to its frame
+// (WindowScrollBars), which lays them out, paints them and hit-tests them.
+class TWindowScrollBars : public IWindowScrollBars {
 public:
     explicit TWindowScrollBars(TWinControl& owner);
     TWindowScrollBar Horz{sbHorizontal};
@@ -139,13 +140,14 @@ public:
 
     // Lays the visible bars out inside `inner` (the window less its border, window coordinates)
     // and answers what is left for the client area.
-    TRect Layout(const TRect& inner);
+    TRect Layout(const TRect& inner) override;
     // Shows each bar that `needs` asks for, given the client area the bars shown so far leave;
     // showing one narrows the room for the other, so it settles in a few rounds. Answers the
     // client area. `needs` answers {horizontal, vertical}.
     TRect Fit(const TRect& inner, const std::function<std::pair<bool, bool>(const TRect& client)>& needs);
     // Paints the visible bars and the corner (canvas origin at the window's top-left corner).
-    void Paint(TCanvas& canvas) const;
+    void Paint(TCanvas& canvas) const override;
+    int HitTest(TPoint p) const override;
     // For mouse messages in client coordinates: answers true when a bar took it.
     bool HandleMouse(TMessage& m);
     bool Tracking() const { return Horz.Tracking() || Vert.Tracking(); }

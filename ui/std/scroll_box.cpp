@@ -108,12 +108,8 @@ void TScrollBox::SetBorderStyle(TBorderStyle s) {
     if (s == borderStyle_) return;
     borderStyle_ = s;
     UpdateScrollBars();
-    Invalidate();
+    FrameChanged();
 }
-
-TRect TScrollBox::ClientRect() const { return {0, 0, client_.Width(), client_.Height()}; }
-
-TPoint TScrollBox::ClientOrigin() const { return {client_.Left, client_.Top}; }
 
 int TScrollBox::ClientExtent(const TControlScrollBar& bar) const {
     return bar.Kind() == sbHorizontal ? client_.Width() : client_.Height();
@@ -204,35 +200,14 @@ void TScrollBox::ScrollInView(TControl* child) {
 }
 
 void TScrollBox::WMScroll(TMessage& m, TControlScrollBar& bar) {
-    const int code = ScrollCodeOf(m.WParam);
-    const int pos = ScrollPosOf(m.WParam);
+    // The box follows the thumb while it is dragged only when the bar tracks.
+    if (ScrollCodeOf(m.WParam) == SB_THUMBTRACK && !bar.Tracking()) return;
     const int page = std::max(1, ClientExtent(bar));
-    switch (code) {
-        case SB_LINEUP: bar.ScrollBy(-bar.Increment()); break;
-        case SB_LINEDOWN: bar.ScrollBy(bar.Increment()); break;
-        case SB_PAGEUP: bar.ScrollBy(-page); break;
-        case SB_PAGEDOWN: bar.ScrollBy(page); break;
-        case SB_THUMBTRACK:
-            if (bar.Tracking()) bar.SetPosition(pos);
-            break;
-        case SB_THUMBPOSITION: bar.SetPosition(pos); break;
-        case SB_TOP: bar.SetPosition(0); break;
-        case SB_BOTTOM: bar.SetPosition(bar.Range()); break;
-        default: break;
-    }
+    if (auto pos = ScrollRequestTarget(m.WParam, bar.Position(), bar.Increment(), page, 0, bar.Range())) bar.SetPosition(*pos);
 }
 
 void TScrollBox::WndProc(TMessage& m) {
     switch (m.Msg) {
-        case WM_NCPAINT:
-            if (auto* canvas = reinterpret_cast<TCanvas*>(m.WParam)) {
-                if (borderStyle_ == bsSingle) {
-                    TRect r{0, 0, Width(), Height()};
-                    canvas->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
-                }
-                bars_.Paint(*canvas);
-            }
-            return;
         case WM_HSCROLL: return WMScroll(m, *horz_);
         case WM_VSCROLL: return WMScroll(m, *vert_);
         default:

@@ -72,8 +72,6 @@ class TScrollBox : public TScrollingWinControl {
     // Scrolls so that the child shows (as far as it fits).
     void ScrollInView(TControl* child);
 
-    TRect ClientRect() const override;
-    TPoint ClientOrigin() const override;
     TWindowScrollBars& WindowBars() { return bars_; }
 
     TNotifyEvent OnResize;
@@ -84,6 +82,8 @@ protected:
     void Resize() override;
     void Loaded() override;
     TColor DefaultColor() const override { return clBtnFace; }
+    bool HasClientEdge() const override { return borderStyle_ == bsSingle; }
+    IWindowScrollBars* WindowScrollBars() override { return &bars_; }
 
 private:
     friend class TControlScrollBar;
@@ -97,6 +97,7 @@ private:
     bool autoScroll_ = true;
     TBorderStyle borderStyle_ = bsSingle;
     TWindowScrollBars bars_;
+    // The client area (window coordinates) while the bars are being fitted to the content.
     TRect client_;
     int updating_ = 0;
 };
