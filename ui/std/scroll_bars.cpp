@@ -458,18 +458,8 @@ void TScrollBar::Change() { OnChange(this); }
 void TScrollBar::Scroll(TScrollCode code, int& pos) { OnScroll(this, code, pos); }
 
 void TScrollBar::DoScroll(int code, int thumbPos) {
-    int pos = Position();
-    switch (code) {
-        case SB_LINEUP: pos -= smallChange_; break;
-        case SB_LINEDOWN: pos += smallChange_; break;
-        case SB_PAGEUP: pos -= largeChange_; break;
-        case SB_PAGEDOWN: pos += largeChange_; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: pos = thumbPos; break;
-        case SB_TOP: pos = Min(); break;
-        case SB_BOTTOM: pos = Max(); break;
-        default: break;
-    }
+    int pos = ScrollRequestTarget(MakeScrollWParam(code, thumbPos), Position(), smallChange_, largeChange_, Min(), Max())
+                  .value_or(Position());
     Scroll(static_cast<TScrollCode>(code), pos);
     const int old = Position();
     bar_.SetPosition(std::clamp(pos, Min(), Max()));
