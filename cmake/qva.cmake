@@ -53,23 +53,31 @@ endfunction()
 # qva_add_form_resources(TARGET FUNCTION [REGISTER] DIRS dir...): converts the form layouts kept
 # as object text in each dir's resources/ folder (<Class>.txt) into a generated table compiled
 # into TARGET, answered by FUNCTION (ui/form_resources.h); REGISTER adds it to the lookup when the
-# program starts.
+# program starts. Layouts in resources/compressed/ are stored in the compressed container.
 function(qva_add_form_resources target function)
   cmake_parse_arguments(R "REGISTER" "" "DIRS" ${ARGN})
   set(files)
+  set(packed)
   foreach(dir IN LISTS R_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/resources/*.txt)
     list(APPEND files ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/resources/compressed/*.txt)
+    list(APPEND packed ${found})
   endforeach()
   list(SORT files)
+  list(SORT packed)
+  set(args ${files})
+  if(packed)
+    list(APPEND args --compressed ${packed})
+  endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_form_resources.cpp)
   set(reg)
   if(R_REGISTER)
     set(reg --register)
   endif()
   add_custom_command(OUTPUT ${out}
-    COMMAND qva_form_rc ${out} ${function} ${reg} ${files}
-    DEPENDS qva_form_rc ${files}
+    COMMAND qva_form_rc ${out} ${function} ${reg} ${args}
+    DEPENDS qva_form_rc ${files} ${packed}
     COMMENT "Form layouts for ${target}" VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
