@@ -1,8 +1,14 @@
 #include "app/program_start.h"
 
+#include "app/access_data.h"
 #include "app/data_classes.h"
+#include "app/diagnostic_log.h"
+#include "app/presentation_settings.h"
+#include "core/paths.h"
 #include "framework/hover_tracker.h"
 #include "framework/idle_manager.h"
+#include "runtime/book_card.h"
+#include "runtime/context.h"
 #include "ui/std/standard_classes.h"
 
 namespace qva {
@@ -26,6 +32,29 @@ TApplicationConnection::~TApplicationConnection() {
     InstallHoverTracker(false);
     SetIdleActive(false);
     TTimerManager::Instance().SetClock(timerClock_);
+}
+
+void PrepareStart(const TStartCommand& command) {
+    const std::string programDir = ExtractFilePath(command.ProgramFile);
+    LogEnvironment().ProgramFolder = programDir;
+    LogInit(false);
+    LoadAccessData(programDir);
+    InitBasicSettings(*AccessData());
+    TContext& context = GetContext();
+    context.SetProgramFile(command.ProgramFile);
+    context.SetServerPath(programDir);
+    auto card = std::make_shared<TBookCard>();
+    card->MediumId = context.GetServerPath();
+    context.SetBookCard(std::move(card));
+}
+
+bool DisplayAdequate(int width, int height, int colorBits) { return colorBits > 7 && width >= 800 && height >= 600; }
+
+void ConfigurePresentation(TApplication& app, const TStartCommand& command) {
+    InitDataDir(command.ProgramFile, command.Arguments.empty() ? nullptr : &command.Arguments.front());
+    InitPresentationSettings(*AccessData());
+    GetContext().SetServerPath(Settings().DataDir);
+    app.SetTitle("QVA Presentation");
 }
 
 }  // namespace qva

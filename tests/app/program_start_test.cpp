@@ -1,6 +1,11 @@
 // The layers below the windows reach the running application: fatal data-file errors, the wait for
 // child programs and framework timers.
 #include "app/program_start.h"
+
+#include "app/access_data.h"
+#include "app/data_classes.h"
+#include "app/diagnostic_log.h"
+#include "app/presentation_settings.h"
 #include "platform/exceptions.h"
 #include "platform/headless.h"
 #include "runtime/book_card.h"
@@ -110,4 +115,62 @@ TEST(ProgramStart, TheConnectionEndsWithItsApplication) {
         EXPECT_EQ(TTimerManager::Instance().Clock(), &r.sys.Clock());
     }
     EXPECT_EQ(TTimerManager::Instance().Clock(), nullptr);
+}
+
+namespace {
+
+// A CD on E: with its "access.tx" at the root, where the program file lies.
+struct StartUpTest : ::testing::Test {
+    StartUpTest() {
+        RegisterDataClasses();
+        drives.MountDrive('E');
+        GetContext().Reset();
+        ResetAccessData();
+        ResetSettings();
+    }
+    ~StartUpTest() override {
+        GetContext().Reset();
+        ResetAccessData();
+        ResetSettings();
+        LogReset();
+    }
+    test::VirtualDrives drives;
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, TheProgramFolderHoldsTheSettingsAndIsTheFirstDataRoot) {
+    drives.root().WriteFile("E/access.tx", "object A: TAccessData\n  DemoLanguage = 'CZ'\n  BeforeHome = '_1_Intro'\nend\n");
+    PrepareStart({"E:\\QVA.EXE", {}});
+    EXPECT_EQ(Settings().CurrentLanguage, "CZ");
+    EXPECT_EQ(GetContext().GetServerPath(), "E:\\");
+    EXPECT_EQ(GetContext().BookCard().MediumId, "E:\\");
+    EXPECT_EQ(GetContext().UsageContext(), uc_Course);
+    EXPECT_EQ(LogRecord().Level, kLogOff);  // no "c:\Korvano.INI"
+
+    Rig r;
+    ConfigurePresentation(r.app, {"E:\\QVA.EXE", {}});
+    EXPECT_EQ(Settings().DataDir, "E:\\QVA\\QVA\\QVADemo\\");
+    EXPECT_EQ(GetContext().GetServerPath(), "E:\\QVA\\QVA\\QVADemo\\");
+    EXPECT_EQ(Settings().TopLevelTopicList, "#_1_Intro#");
+    EXPECT_EQ(r.app.Title(), "QVA Presentation");
+
+    ConfigurePresentation(r.app, {"E:\\QVA.EXE", {"E:\\Data\\QVADemo\\start.txt", "more"}});
+    EXPECT_EQ(GetContext().GetServerPath(), "E:\\Data\\QVADemo\\");
+}
+
+TEST_F(StartUpTest, TheLogOpensWhenItsIniFileAsks) {
+    drives.root().WriteFile("c/Korvano.INI", "[Log]\nPath=*\nLevel=3\n");
+    PrepareStart({"E:\\QVA.EXE", {}});
+    EXPECT_EQ(LogRecord().Path, "E:\\StellixLog.txt");
+    EXPECT_EQ(LogRecord().Level, 3);
+}
+
+TEST(StartUp, TheDisplayNeeds800x600WithAtLeast256Colours) {
+    EXPECT_TRUE(DisplayAdequate(800, 600, 8));
+    EXPECT_TRUE(DisplayAdequate(1024, 768, 32));
+    EXPECT_FALSE(DisplayAdequate(799, 600, 32));
+    EXPECT_FALSE(DisplayAdequate(800, 599, 32));
+    EXPECT_FALSE(DisplayAdequate(800, 600, 4));
+    EXPECT_FALSE(DisplayAdequate(640, 480, 32));
 }
