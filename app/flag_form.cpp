@@ -26,8 +26,8 @@ constexpr int kCaptionBand = 20;
 
 void TFlagForm::SetUpFlags() {
     for (int i = 0; i < kFlagCount; ++i) {
-        auto* button = dynamic_cast<TPaintedButton*>(FindComponent("PaintedButton" + std::to_string(i)));
-        if (!button) throw EComponentError(Format("Control %s%d not found", "PaintedButton", i));
+        auto* button = dynamic_cast<TPaintedButton*>(FindControl("PaintedButton", i));
+        if (!button) throw EInvalidCast(Format("PaintedButton%d is not a TPaintedButton", i));
         button->SetBmpArrayColumn(i);
         button->SetTag(kFlagTable[static_cast<size_t>(i)].LanguageId);
         button->SetEnabled(kFlagTable[static_cast<size_t>(i)].Enabled);
@@ -51,11 +51,11 @@ void TFlagForm::PaintWindow(TCanvas& canvas) {
     }
     if (CaptionBar && !CaptionBar->IsEmpty())
         for (int x = barLeft; x < ClientWidth(); x += CaptionBar->CellWidth()) CaptionBar->DrawCell(canvas, {x, 0}, 0, 0);
-    TForm::PaintWindow(canvas);
+    TSXForm::PaintWindow(canvas);
 }
 
 void TFlagForm::WMNCHitTest(TMessage& m) {
-    TForm::WMNCHitTest(m);
+    TSXForm::WMNCHitTest(m);
     if (IsSizingHitCode(m.Result) || !CloseBtn) return;
     const TPoint p = PointFromLParam(m.LParam);
     if (p.Y - Top() < kCaptionBand && p.X <= CloseBtn->ClientToScreen({0, 0}).X) m.Result = HTCAPTION;

@@ -4,13 +4,13 @@
 
 #include "framework/bmp_array.h"
 #include "framework/painted_controls.h"
-#include "ui/forms.h"
+#include "framework/sx_form.h"
 
 namespace qva {
 
-class TFlagForm : public TForm {
-    QVA_CLASS(TFlagForm, TForm)
-    QVA_FORM_CONSTRUCTORS(TFlagForm, TForm)
+class TFlagForm : public TSXForm {
+    QVA_CLASS(TFlagForm, TSXForm)
+    QVA_FORM_CONSTRUCTORS(TFlagForm, TSXForm)
 
     TBmpArray* Flags = nullptr;
     TBmpArray* CaptionTxt = nullptr;

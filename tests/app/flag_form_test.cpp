@@ -99,7 +99,12 @@ struct FlagFormTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FlagFormTest, TheLayoutIsCentredOnTheScreen) {
+TEST_F(FlagFormTest, TheLayoutIsBuiltInCompressedAndCentredOnTheScreen) {
+    const TFormResource* res = FindFormResource("TFlagForm");
+    ASSERT_NE(res, nullptr);
+    ASSERT_GT(res->Size, 4u);
+    EXPECT_TRUE(std::equal(res->Data, res->Data + 4, kCompressedSignature));
+
     WriteSkins();
     TFlagForm form(&rig.app);
     EXPECT_EQ(form.Caption(), "SELECT YOUR NATIVE LANGUAGE");
