@@ -1,6 +1,7 @@
 // The yardstick of the painting benchmarks: each reports "per_memcpy", its time divided by the
-// time of copying a 1024 x 768 32-bit framebuffer with memcpy, measured in the same iterations,
-// so figures stay comparable on a noisy shared machine. Include it in one benchmark file only.
+// time of copying a 32-bit framebuffer (1024 x 768 unless the benchmark says) with memcpy,
+// measured in the same iterations, so figures stay comparable on a noisy shared machine. Include
+// it in one benchmark file only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,10 +14,11 @@
 namespace qva::bench {
 
 // Each iteration also copies a full framebuffer once (outside the timed body) so the ratio
-// compares the two under the same machine load.
+// compares the two under the same machine load. A benchmark on a smaller screen names its
+// framebuffer's pixel count.
 template <class F>
-void TimedAgainstMemcpy(benchmark::State& state, F&& body) {
-    static std::vector<uint32_t> a(1024 * 768, 0x123456), b(1024 * 768);
+void TimedAgainstMemcpy(benchmark::State& state, F&& body, size_t framebufferPixels = 1024 * 768) {
+    std::vector<uint32_t> a(framebufferPixels, 0x123456), b(framebufferPixels, 0);
     double bodyNs = 0, copyNs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

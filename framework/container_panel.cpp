@@ -136,14 +136,24 @@ void TContainerPanel::PaintWindow(TCanvas& canvas) {
     if (ControlCount() == 0) return Paint();
     // Background shows only where no child covers it: a child removes its own shape, or, when it
     // has none to offer, an opaque child its rectangle.
+    // The rectangles are gathered and taken out in one step: a clip narrowed child by child is
+    // rebuilt each time, which costs a skin of thirty buttons as much as its background.
+    // Children outside the area being painted change nothing and are not asked.
     const bool designing = HasState(csDesigning);
+    const TRect box = canvas.ClipRect();
+    TRgn covered;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         if (!(c->Visible() || (designing && !c->ControlStyle().Contains(csNoDesignVisible)))) continue;
-        if (c->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)) == 0 && c->ControlStyle().Contains(csOpaque))
-            canvas.ExcludeClipRect(c->BoundsRect());
-        if (canvas.EffectiveClip().IsEmpty()) return;
+        if (c->BoundsRect().Intersect(box).IsEmpty()) continue;
+        if (c->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)) != 0) {
+            if (canvas.EffectiveClip().IsEmpty()) return;
+        } else if (c->ControlStyle().Contains(csOpaque)) {
+            covered = covered | TRgn(canvas.LogicalToDevice(c->BoundsRect()));
+        }
     }
+    if (!covered.IsEmpty()) canvas.ExtSelectClipRgn(&covered, TRgnOp::rgnDiff);
+    if (canvas.EffectiveClip().IsEmpty()) return;
     Paint();
 }
 

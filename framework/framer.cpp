@@ -41,15 +41,23 @@ TRect TAbstrFramer::InnerRect(const TRect& r) const {
 bool TAbstrFramer::PaintEdge(TCanvas& canvas, TFramePart part, int from, int to, int fixed, bool horizontal) {
     const int w = PartWidth(part), h = PartHeight(part);
     const int step = horizontal ? w : h;
-    // Without a tile size there is nothing to repeat, but the part still decides whether it can
-    // paint at all: one that cannot ends the frame here as any other would.
-    if (step <= 0)
-        return from >= to || PaintPart(canvas, part, horizontal ? Bounds(from, fixed, 0, h) : Bounds(fixed, from, w, 0));
-    for (int at = from; at < to; at += step) {
-        const int length = std::min(step, to - at);
-        const TRect tile = horizontal ? Bounds(at, fixed, length, h) : Bounds(fixed, at, w, length);
-        if (!PaintPart(canvas, part, tile)) return false;
-    }
+    auto tile = [&](int at, int length) { return horizontal ? Bounds(at, fixed, length, h) : Bounds(fixed, at, w, length); };
+    if (from >= to) return true;
+    // The first tile is always asked for, visible or not: it tells whether the part can paint at
+    // all, and a part that cannot ends the frame wherever the repaint lies. Without a tile size
+    // there is nothing more to repeat.
+    if (!PaintPart(canvas, part, tile(from, step > 0 ? std::min(step, to - from) : 0))) return false;
+    if (step <= 0) return true;
+    // A repaint of a small area (a button under the pointer) skips the tiles outside it.
+    const TRect box = canvas.ClipRect();
+    const int across = horizontal ? h : w;
+    const int boxFrom = horizontal ? box.Top : box.Left, boxTo = horizontal ? box.Bottom : box.Right;
+    if (fixed + across <= boxFrom || fixed >= boxTo) return true;
+    const int visibleFrom = horizontal ? box.Left : box.Top, visibleTo = std::min(to, horizontal ? box.Right : box.Bottom);
+    int at = from + step;
+    if (visibleFrom > at) at += (visibleFrom - at) / step * step;
+    for (; at < visibleTo; at += step)
+        if (!PaintPart(canvas, part, tile(at, std::min(step, to - at)))) return false;
     return true;
 }
 
@@ -186,7 +194,8 @@ bool TFramer::PaintPart(TCanvas& canvas, TFramePart part, const TRect& rect) {
     if (!a || a->IsEmpty()) return false;
     const TRect cell = a->CellRectRC(0, sources_[static_cast<size_t>(part)]->Idx());
     const TBitmap& bmp = a->Bitmap();
-    if (bmp.Palette()) {
+    // Edges are painted tile by tile from the same bitmap: its palette is realised once.
+    if (bmp.Palette() && (canvas.CurrentPalette() != bmp.Palette() || !canvas.PaletteIsBackground())) {
         canvas.SelectPalette(bmp.Palette(), true);
         canvas.RealizePalette();
     }

@@ -141,6 +141,25 @@ TEST(Framer, APartThatCannotPaintEndsTheFrameThereAndKeepsWhatWasPainted) {
     EXPECT_EQ(g.painted.size(), 1u);
 }
 
+TEST(Framer, ARepaintOfPartOfTheFrameSkipsTheTilesOutsideItButNotAPartThatCannotPaint) {
+    TRecordingFramer f;
+    CornersAndEdges(f);
+    TSurface s(100, 50);
+    TCanvas canvas(&s);
+    canvas.IntersectClipRect({80, 0, 100, 50});
+    f.PaintFrame(canvas, {0, 0, 100, 50}, AllFrameParts);
+    // The first tile of an edge is always asked for; then only the tiles under the repaint.
+    EXPECT_EQ(f.TilesOf(fp_Top), (std::vector<TRect>{Bounds(8, 0, 16, 8), Bounds(72, 0, 16, 8), Bounds(88, 0, 4, 8)}));
+    EXPECT_EQ(f.TilesOf(fp_Left), (std::vector<TRect>{Bounds(0, 8, 16, 8)}));
+    EXPECT_EQ(f.TilesOf(fp_Right).size(), 5u);
+
+    // A part that cannot paint ends the frame even when none of its tiles is repainted.
+    f.painted.clear();
+    f.refusing = {fp_Bottom};
+    f.PaintFrame(canvas, {0, 0, 100, 50}, AllFrameParts);
+    EXPECT_TRUE(f.TilesOf(fp_LeftBottom).empty());
+}
+
 TEST_F(FramerOnRoot, AFramerCopiesTheCellsOfItsPartsCutToTheTile) {
     framer->SetGCorners(&corners);
     framer->SetGLines(&lines);
