@@ -1,6 +1,7 @@
 #include "framework/framework_classes.h"
 
 #include "framework/container_panel.h"
+#include "framework/nc_manager.h"
 #include "framework/painted_controls.h"
 #include "framework/region_control.h"
 #include "framework/region_picture.h"
@@ -15,6 +16,7 @@ void RegisterFrameworkClasses() {
     RegisterPaintedControlClasses();
     RegisterFrameClasses();
     RegisterSXFormClasses();
+    RegisterNCManagerClasses();
 }
 
 }  // namespace qva
