@@ -1,6 +1,8 @@
 #include "framework/framework_classes.h"
 
 #include "framework/container_panel.h"
+#include "framework/demo_form.h"
+#include "framework/form_data.h"
 #include "framework/nc_manager.h"
 #include "framework/painted_controls.h"
 #include "framework/region_control.h"
@@ -17,6 +19,8 @@ void RegisterFrameworkClasses() {
     RegisterFrameClasses();
     RegisterSXFormClasses();
     RegisterNCManagerClasses();
+    RegisterFormDataClasses();
+    RegisterDemoFormClasses();
 }
 
 }  // namespace qva

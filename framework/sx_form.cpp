@@ -72,7 +72,10 @@ QVA_DEFINE_CLASS(TSXForm) {
      .Method("FormCloseQuery", &TSXForm::FormCloseQuery);
 }
 
-TSXForm::~TSXForm() { WMNCDestroy(); }
+TSXForm::~TSXForm() {
+    DoDestroy();
+    WMNCDestroy();
+}
 
 void TSXForm::InitLayout(const TClass* cls) {
     // Both slots are emptied before anything is read, so that a form created while this one loads

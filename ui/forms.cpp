@@ -80,10 +80,16 @@ TForm::TForm(TComponent* owner, TNoLayout) : TScrollingWinControl(owner), screen
 TForm::~TForm() {
     if (!HasState(csDestroying)) Destroying();
     if (screen_) screen_->RemoveForm(this);
-    OnDestroy(this);
+    DoDestroy();
     // The children go before the surface they paint into.
     DestroyComponents();
     SetPaintSurface(nullptr);
+}
+
+void TForm::DoDestroy() {
+    if (std::exchange(destroyed_, true)) return;
+    if (!HasState(csDestroying)) Destroying();
+    OnDestroy(this);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle s) {

@@ -187,6 +187,9 @@ protected:
     void ReadLayouts(const std::vector<TStream*>& streams);
     void DefineProperties(TFiler& filer) override;
     void DoCreate();
+    // Runs OnDestroy, once. The form's destructor does it last of all; a form class whose own
+    // methods handle OnDestroy calls it first in its destructor, while the object is still whole.
+    void DoDestroy();
     void WndProc(TMessage& m) override;
     // The classic frame: border, caption bar and menu bar (none for bsNone).
     void WMNCCalcSize(TMessage& m) override;
@@ -241,6 +244,7 @@ private:
     bool placed_ = false;
     bool visibleAfterLoad_ = false;
     bool creating_ = false;
+    bool destroyed_ = false;
     bool oldCreateOrder_ = false;
     int modalResult_ = 0;
 };

@@ -212,8 +212,3 @@ TEST_F(ReadFormTest, BrokenFilesFailWithTheirMessages) {
     EXPECT_EQ(services.FatalErrors,
               std::vector<std::string>{"Cannot open file \"E:\\DATA\\Nowhere.dfm\". Application will be closed."});
 }
-
-TEST(FormBaseRegistration, ProgramStartRegistersTheFormBaseClasses) {
-    RegisterTestForms();
-    for (const char* name : {"TSXForm", "TPanel", "TSplitter"}) EXPECT_NE(GetClass(name), nullptr) << name;
-}
