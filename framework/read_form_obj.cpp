@@ -40,6 +40,11 @@ void TReadFormObj::SetFileName(const std::string& name) {
     formClass_ = nullptr;
 }
 
+void TReadFormObj::SetStream(std::unique_ptr<TStream> stream) {
+    SetFileName("");
+    stream_ = std::move(stream);
+}
+
 TStream* TReadFormObj::Stream() {
     if (!stream_ && !fileName_.empty()) stream_ = GetContext().OpenDataFile(fileName_, 0, true);
     if (stream_ && !headerSkipped_) SkipResourceHeader();

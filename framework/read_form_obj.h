@@ -35,6 +35,9 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     void SetFileName(const std::string& name);
+    // A form file opened elsewhere (held in memory, say) in place of a file name; read as a file
+    // would be, from its resource header on.
+    void SetStream(std::unique_ptr<TStream> stream);
     TComponent* Owner() const { return owner_; }
     TWinControl* Parent() const { return parent_; }
     const TAncestorCallback& OnAncestor() const { return onAncestor_; }
