@@ -266,7 +266,7 @@ HPALETTE TSXForm::GetPalette() {
 
 void TSXForm::WMEraseBkgnd(TMessage& m) {
     m.Result = 1;
-    auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
+    TCanvas* canvas = TWMPaint{m}.Canvas();
     if (!canvas) return;
     if (TSwitcher* bkgnd = BkgndBmp()) {
         PaintSwitcherBackground(*bkgnd, *canvas, *this);
@@ -279,6 +279,7 @@ void TSXForm::WndProc(TMessage& m) {
     switch (m.Msg) {
         case WM_HOOKCOLLECT: return WMHookCollect(m);
         case WM_NCMANAGER: return WMNCManager(m);
+        case WM_NCCALCSIZE:
         case WM_NCHITTEST:
         case WM_NCPAINT:
             if (ncManager_ && PassToNCManager(*ncManager_, m)) return;
@@ -296,8 +297,7 @@ void TSXForm::WMNCManager(TMessage& m) {
     } else {
         ncManager_ = nullptr;
     }
-    Realign();
-    Invalidate();
+    FrameChanged();
 }
 
 void TSXForm::WMNCDestroy() {

@@ -132,7 +132,8 @@ protected:
     void WndProc(TMessage& m) override;
     void WMEraseBkgnd(TMessage& m) override;
     virtual void WMHookCollect(TMessage& m);
-    // The frame goes to the non-client manager while one is attached.
+    // Attaches or detaches the non-client manager; while one is attached, the frame's size, hit
+    // test and painting are its.
     virtual void WMNCManager(TMessage& m);
     // Before the window's final destruction the form goes invisible, so nothing shows it half torn
     // down and no one counts it among the shown forms.
