@@ -5,6 +5,7 @@
 #include "core/class_registry.h"
 #include "core/format.h"
 #include "core/strings.h"
+#include "framework/nc_manager.h"
 #include "framework/painted_controls.h"
 #include "framework/read_form_obj.h"
 #include "navigation/address.h"
@@ -282,7 +283,7 @@ void TSXForm::WndProc(TMessage& m) {
         case WM_NCCALCSIZE:
         case WM_NCHITTEST:
         case WM_NCPAINT:
-            if (ncManager_ && PassToNCManager(*ncManager_, m)) return;
+            if (ncManager_ && ncManager_->NCMessage(m)) return;
             break;
         default: break;
     }
@@ -303,12 +304,6 @@ void TSXForm::WMNCManager(TMessage& m) {
 void TSXForm::WMNCDestroy() {
     // Only the flag: the handlers of the form's class are gone by the time the window is.
     TControl::SetVisible(false);
-}
-
-bool PassToNCManager(TNCManager& manager, TMessage& m) {
-    (void)manager;
-    (void)m;
-    return false;
 }
 
 void RegisterSXFormClasses() { RegisterClass(TSXForm::StaticClass()); }

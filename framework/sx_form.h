@@ -152,9 +152,6 @@ private:
     TNCManager* ncManager_ = nullptr;
 };
 
-// Hands a frame message to the attached manager; answers whether it took it.
-bool PassToNCManager(TNCManager& manager, TMessage& m);
-
 void RegisterSXFormClasses();
 
 }  // namespace qva

@@ -6,6 +6,7 @@
 
 #include "core/object_text.h"
 #include "core/stream.h"
+#include "framework/nc_manager.h"
 #include "navigation/address.h"
 #include "runtime/compressed_stream.h"
 #include "runtime/pkware_codec.h"
@@ -220,14 +221,27 @@ TEST_F(SXFormTest, OnlyOneSoundMarkOfAFormStaysActive) {
     EXPECT_EQ(b->Calls, std::vector<bool>{false});
 }
 
-TEST_F(SXFormTest, NonClientManagerIsAttachedByTheLowByteAndDetached) {
+TEST_F(SXFormTest, AttachedNonClientManagerOwnsTheFrame) {
     TSXForm form(&rig.app);
-    int stand = 0;  // only the pointer is kept
-    auto* manager = reinterpret_cast<TNCManager*>(&stand);
-    form.Perform(WM_NCMANAGER, 0x101, reinterpret_cast<LPARAM>(manager));
-    EXPECT_EQ(form.NCManager(), manager);
-    form.Perform(WM_NCMANAGER, 0x100, reinterpret_cast<LPARAM>(manager));  // low byte zero
+    form.SetBounds(20, 30, 200, 150);
+    auto* nc = new TNCManager(&form);
+    nc->SetWLeft(4);
+    nc->SetWTop(4);
+    nc->SetWRight(4);
+    nc->SetWBottom(4);
+    nc->SetWCaption(16);
+    nc->SetControl(&form);
+    EXPECT_EQ(form.NCManager(), nc);
+    EXPECT_EQ(form.ClientRect(), (TRect{0, 0, 192, 126}));
+    EXPECT_EQ(form.ClientOrigin(), (TPoint{4, 20}));
+    EXPECT_EQ(form.Perform(WM_NCHITTEST, 0, MakeLParam(20 + 100, 30 + 10)), HTCAPTION);
+    EXPECT_EQ(form.Perform(WM_NCHITTEST, 0, MakeLParam(20 + 100, 30 + 80)), HTCLIENT);
+
+    // A message whose low byte is zero detaches, whatever the rest says; the frame is the form's own.
+    form.Perform(WM_NCMANAGER, 0x100, reinterpret_cast<LPARAM>(nc));
     EXPECT_EQ(form.NCManager(), nullptr);
+    EXPECT_EQ(form.ClientRect(), (TRect{0, 0, 200, 150}));
+    EXPECT_EQ(form.Perform(WM_NCHITTEST, 0, MakeLParam(20 + 100, 30 + 10)), HTCLIENT);
 }
 
 // ---- hosted forms ---------------------------------------------------------------------------------------
