@@ -3,7 +3,9 @@
 #include "app/access_data.h"
 #include "app/data_classes.h"
 #include "app/diagnostic_log.h"
+#include "app/languages.h"
 #include "app/presentation_settings.h"
+#include "app/requirements_form.h"
 #include "core/paths.h"
 #include "framework/hover_tracker.h"
 #include "framework/idle_manager.h"
@@ -49,6 +51,13 @@ void PrepareStart(const TStartCommand& command) {
 }
 
 bool DisplayAdequate(int width, int height, int colorBits) { return colorBits > 7 && width >= 800 && height >= 600; }
+
+void RefuseDisplay(TApplication& app) {
+    app.SetTitle("QVA");
+    GetRequirementsForm().MsgLabel->SetCaption(GetLocalizedMessage(lm_DisplayRefused));
+    ShowRequirements();
+    FreeRequirementsForm();
+}
 
 void ConfigurePresentation(TApplication& app, const TStartCommand& command) {
     InitDataDir(command.ProgramFile, command.Arguments.empty() ? nullptr : &command.Arguments.front());

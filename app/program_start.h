@@ -44,6 +44,11 @@ void PrepareStart(const TStartCommand& command);
 
 // 256 colours or more at 800 x 600 or more.
 bool DisplayAdequate(int width, int height, int colorBits);
+// The virtual screen's framebuffer: one plane of 32 bits per pixel.
+constexpr int kScreenColorBits = 32;
+// The refusal of a poor display: the requirements notice with message 1 in the current language,
+// under the title "QVA"; the program ends after it.
+void RefuseDisplay(TApplication& app);
 
 // The data folder (from the program's drive, or the folder of the first argument), the
 // presentation settings, the data root, and the application's title.

@@ -1,6 +1,7 @@
 // qva: the presentation program.
 #include "app/program_start.h"
 #include "apps/qva/options.h"
+#include "core/drives.h"
 #include "apps/qva/show_form.h"
 #include "platform/exceptions.h"
 #include "platform/headless.h"
@@ -10,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <iostream>
 
 #include "core/forbidden.h"
@@ -18,9 +20,26 @@ using namespace qva;
 
 namespace {
 
-// Runs the application's message loop until the window is closed (or, headless, until nothing is
-// left to happen), taking the screenshot when asked.
+// The CD mounted as a drive, its root taken as the program's folder; FILE, a host path, as the
+// Windows path of that file.
+TStartCommand CdStartCommand(const qvaapp::TOptions& options) {
+    const char letter = Drives().MountOnFreeLetter(options.CD);
+    TStartCommand command;
+    command.ProgramFile = std::string(1, letter) + ":\\QVA.EXE";
+    if (!options.File.empty()) command.Arguments.push_back(Drives().HostToVirtual(options.File));
+    return command;
+}
+
+// Runs the program until its window is closed (or, headless, until nothing is left to happen);
+// with a CD, the start-up steps first. The screenshot is taken from a timer, so that it shows a
+// modal window as well.
 int Run(const qvaapp::TOptions& options) {
+    const bool withCD = !options.CD.empty();
+    TStartCommand command;
+    if (withCD) {
+        command = CdStartCommand(options);
+        PrepareStart(command);
+    }
     std::unique_ptr<ISystem> system = CreateSystem(options.System);
     TVirtualScreen screen(system->Display());
     TScreen forms(screen);
@@ -30,19 +49,28 @@ int Run(const qvaapp::TOptions& options) {
     IClock& clock = system->Clock();
     if (THeadlessSystem* headless = system->Headless()) headless->SetRunUntilIdle(true);
 
-    bool screenshotDue = false;
-    if (!options.Screenshot.empty()) clock.StartOneShot(options.After, [&] { screenshotDue = true; });
+    // A screenshot that cannot be written ends the program with its error, not in a message box.
+    std::exception_ptr screenshotError;
+    if (!options.Screenshot.empty())
+        clock.StartOneShot(options.After, [&] {
+            try {
+                forms.UpdateAll();
+                const TSurface& shown = screen.Framebuffer();
+                WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
+            } catch (...) {
+                screenshotError = std::current_exception();
+            }
+            app.Terminate();
+        });
     if (options.QuitAfter >= 0) clock.StartOneShot(options.QuitAfter, [&] { system->RequestClose(); });
 
-    while (!app.Terminated()) {
-        app.HandleMessage();
-        if (screenshotDue) {
-            forms.UpdateAll();
-            const TSurface& shown = screen.Framebuffer();
-            WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
-            return 0;
-        }
+    if (withCD && !DisplayAdequate(forms.Width(), forms.Height(), kScreenColorBits)) {
+        RefuseDisplay(app);
+    } else {
+        if (withCD) ConfigurePresentation(app, command);
+        while (!app.Terminated()) app.HandleMessage();
     }
+    if (screenshotError) std::rethrow_exception(screenshotError);
     return 0;
 }
 

@@ -18,6 +18,8 @@ static bool ParseScreenSize(const std::string& text, int& width, int& height) {
 
 void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("FILE", options.File, "a file in the CD's data folder to open at start");
+    app.add_option("--cd", options.CD, "the CD's folder: its root holds \"access.tx\", its data lies in QVA/QVA/QVADemo")
+        ->check(CLI::ExistingDirectory);
     app.add_flag("--headless", options.System.Headless,
                  "run without a desktop window: in-memory screen, virtual clock (for tests and screenshots)");
     app.add_option("--screen", options.ScreenSize, "size of the virtual screen, WxH")->capture_default_str();

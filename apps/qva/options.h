@@ -13,6 +13,8 @@ namespace qvaapp {
 struct TOptions {
     qva::TSystemOptions System;
     std::string File;
+    // The CD: a host folder, mounted as a drive; empty runs without one.
+    std::string CD;
     std::string ScreenSize = "1024x768";
     std::string Scale = "fit";
     std::string Screenshot;
