@@ -8,6 +8,7 @@
 #include "media/media_script.h"
 #include "navigation/addr_history_item.h"
 #include "navigation/address.h"
+#include "navigation/app_dispecer.h"
 #include "runtime/book_card.h"
 #include "runtime/file_source.h"
 
@@ -16,6 +17,7 @@ namespace qva {
 void RegisterDataClasses() {
     RegisterAccessDataClasses();
     RegisterAddressClasses();
+    RegisterDispatcherClasses();
     RegisterMediaScriptClasses();
     RegisterBookCardClasses();
     RegisterFrameworkClasses();

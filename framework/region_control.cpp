@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/strings.h"
 #include "framework/framework_messages.h"
+#include "navigation/app_dispecer.h"
 
 namespace qva {
 
@@ -212,6 +213,7 @@ void TRegionControl::Click() {
     // A copy: the jump may free this control.
     TPerAddress copy;
     copy.Assign(address_.get());
+    SetPostNextJump(true);
     copy.Jump();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/binary_io.h"
 #include "core/class_registry.h"
+#include "navigation/app_dispecer.h"
 #include "core/file_stream.h"
 #include "core/filer.h"
 #include "core/files.h"
@@ -153,6 +154,7 @@ void TRegionPicture::RegionControlClick(TObject* sender) {
     if (address->IsEmpty()) return;
     TPerAddress copy;
     copy.Assign(address);
+    SetPostNextJump(true);
     copy.Jump();
 }
 

@@ -9,6 +9,7 @@
 #include "framework/painted_controls.h"
 #include "framework/read_form_obj.h"
 #include "navigation/address.h"
+#include "navigation/app_dispecer.h"
 #include "runtime/compressed_stream.h"
 #include "ui/application.h"
 #include "ui/form_resources.h"
@@ -76,6 +77,7 @@ QVA_DEFINE_CLASS(TSXForm) {
 TSXForm::~TSXForm() {
     DoDestroy();
     WMNCDestroy();
+    if (TAppDispecer* d = DispecerIfAny()) d->FormDestroyed(this);
 }
 
 void TSXForm::InitLayout(const TClass* cls) {

@@ -11,6 +11,14 @@ namespace qva {
 namespace {
 TApplication* theApp = nullptr;
 
+// What the message hooks see of an input event.
+TMsg QueueMessage(const TInputEvent& e) {
+    TMsg m{0, InputMessage(e), static_cast<WPARAM>(e.Shift), MakeLParam(e.X, e.Y)};
+    if (e.Kind == TInputKind::KeyDown || e.Kind == TInputKind::KeyUp) m.WParam = e.Key;
+    if (e.Kind == TInputKind::Char) m.WParam = static_cast<WPARAM>(e.Char);
+    return m;
+}
+
 }  // namespace
 
 QVA_DEFINE_CLASS(TApplication) {
@@ -88,6 +96,7 @@ bool TApplication::ProcessOne() {
     TInputEvent e;
     if (system_.Input().PollEvent(e)) {
         try {
+            if (const TMsg m = QueueMessage(e); m.Message != 0) CallMessageHooks(m);
             if (e.Kind == TInputKind::FocusGained)
                 SetActive(true);
             else if (e.Kind == TInputKind::FocusLost)
@@ -118,6 +127,7 @@ bool TApplication::ProcessOne() {
         TMsg m = posted_.front();
         posted_.pop_front();
         try {
+            CallMessageHooks(m);
             DispatchMsg(m);
         } catch (...) {
             HandleException(this);
@@ -131,6 +141,25 @@ bool TApplication::ProcessOne() {
         return true;
     }
     return false;
+}
+
+void TApplication::HookMessages(const void* owner, TMessageHook hook) {
+    for (auto& [o, h] : messageHooks_)
+        if (o == owner) {
+            h = std::move(hook);
+            return;
+        }
+    messageHooks_.emplace_back(owner, std::move(hook));
+}
+
+void TApplication::UnhookMessages(const void* owner) {
+    std::erase_if(messageHooks_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void TApplication::CallMessageHooks(const TMsg& m) {
+    // A copy: a hook may hook or unhook.
+    const auto hooks = messageHooks_;
+    for (const auto& [owner, hook] : hooks) hook(m);
 }
 
 void TApplication::DispatchMsg(TMsg& m) {

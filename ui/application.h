@@ -12,8 +12,11 @@
 #include "ui/hint_window.h"
 
 #include <deque>
+#include <functional>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qva {
 
@@ -122,12 +125,20 @@ class TApplication : public TComponent {
     TNotifyEvent OnHint;
     TIdleEvent OnIdle;
     TMessageEvent OnMessage;
+
+    // Observers of every message the loop takes from the queue, before it is handled: input as the
+    // message it becomes (InputMessage, with the key or button state in WParam), posted messages
+    // as posted. They watch and cannot take a message. One hook per owner; hooking again replaces it.
+    using TMessageHook = std::function<void(const TMsg&)>;
+    void HookMessages(const void* owner, TMessageHook hook);
+    void UnhookMessages(const void* owner);
     TExceptionEvent OnException;
     // The text shown by the last exception box (for logs and tests).
     const std::string& LastExceptionText() const { return lastException_; }
 
 private:
     bool ProcessOne();
+    void CallMessageHooks(const TMsg& m);
     void DispatchMsg(TMsg& m);
     void SetActive(bool on);
     void ActivateHint();
@@ -140,6 +151,7 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     std::deque<TMsg> posted_;
+    std::vector<std::pair<const void*, TMessageHook>> messageHooks_;
     std::string lastException_;
     std::string title_;
     bool minimized_ = false;

@@ -754,24 +754,40 @@ TControl* TScreen::MouseControl() const {
     return f->MouseControl();
 }
 
+TMsgId InputMessage(const TInputEvent& e) {
+    switch (e.Kind) {
+        case TInputKind::MouseMove: return WM_MOUSEMOVE;
+        case TInputKind::MouseDown: {
+            const TMsgId msg = e.Button == TMouseButton::Right ? WM_RBUTTONDOWN
+                               : e.Button == TMouseButton::Middle ? WM_MBUTTONDOWN
+                                                                  : WM_LBUTTONDOWN;
+            return e.Clicks == 2 ? msg + 2 : msg;  // the double-click message of the same button
+        }
+        case TInputKind::MouseUp:
+            return e.Button == TMouseButton::Right ? WM_RBUTTONUP : e.Button == TMouseButton::Middle ? WM_MBUTTONUP : WM_LBUTTONUP;
+        case TInputKind::MouseWheel: return WM_MOUSEWHEEL;
+        case TInputKind::KeyDown: return WM_KEYDOWN;
+        case TInputKind::KeyUp: return WM_KEYUP;
+        case TInputKind::Char: return WM_CHAR;
+        case TInputKind::FocusGained: return CM_ACTIVATE;
+        case TInputKind::FocusLost: return CM_DEACTIVATE;
+        default: return 0;
+    }
+}
+
 void TScreen::DispatchInput(const TInputEvent& e) {
     const TPoint p{e.X, e.Y};
     TMsgId msg = 0;
     switch (e.Kind) {
-        case TInputKind::MouseMove: msg = WM_MOUSEMOVE; break;
+        case TInputKind::MouseMove:
         case TInputKind::MouseDown:
-            msg = e.Button == TMouseButton::Right ? WM_RBUTTONDOWN : e.Button == TMouseButton::Middle ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-            if (e.Clicks == 2) msg += 2;  // the double-click message of the same button
-            break;
-        case TInputKind::MouseUp:
-            msg = e.Button == TMouseButton::Right ? WM_RBUTTONUP : e.Button == TMouseButton::Middle ? WM_MBUTTONUP : WM_LBUTTONUP;
-            break;
+        case TInputKind::MouseUp: msg = InputMessage(e); break;
         case TInputKind::KeyDown:
         case TInputKind::KeyUp:
         case TInputKind::Char: {
             TForm* f = active_;
             if (!f || !f->Enabled()) return;
-            const TMsgId km = e.Kind == TInputKind::KeyDown ? WM_KEYDOWN : e.Kind == TInputKind::KeyUp ? WM_KEYUP : WM_CHAR;
+            const TMsgId km = InputMessage(e);
             const WPARAM key = e.Kind == TInputKind::Char ? static_cast<WPARAM>(e.Char) : e.Key;
             if (km == WM_KEYDOWN) {
                 // Menu shortcuts come first: the popup menus of the focused control and its

@@ -340,6 +340,11 @@ private:
 // The screen object forms attach to; null until one is created (TScreen sets and clears it).
 TScreen* Screen();
 
+// The window message an input event becomes (the button's own press, double-click and release
+// messages, WM_MOUSEWHEEL, the key messages), and activation changes as CM_ACTIVATE and
+// CM_DEACTIVATE; 0 for an event that becomes none.
+TMsgId InputMessage(const TInputEvent& e);
+
 void RegisterFormClasses();
 
 // The class name of the form in a binary component stream (the stream's position is kept).
