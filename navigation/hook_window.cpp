@@ -63,9 +63,9 @@ void THookWindow::WMHookBind(TAppDispecer& dispecer, TAddress& address) {
     }
     // The item is consumed before anything else is bound, so that it fills one hook only, even a
     // hook of the same name inside the form it brings.
-    TAddrItem item;
-    item.Assign(found);
-    delete found;
+    found->SetCollection(nullptr);
+    const std::unique_ptr<TAddrItem> consumed(found);
+    TAddrItem& item = *consumed;
 
     if (item.AddrItem()->ClassType() == TAddrItemValue::StaticClass()) {
         dispecer.DataChanged(host);

@@ -7,6 +7,7 @@
 #include "framework/painted_controls.h"
 
 #include "core/stream.h"
+#include "navigation/app_dispecer.h"
 #include "support/app_rig.h"
 #include "ui/forms.h"
 
@@ -346,14 +347,18 @@ TEST_F(PaintedTest, AFormFileNamesThePaintedControlsAndTheirArray) {
 
 TEST_F(PaintedTest, AButtonWithAnAddressJumpsAndStillFiresItsOwnClick) {
     std::vector<std::string> jumps;
-    SetPerAddressJumpHandler([&](const TPerAddress& a) { jumps.push_back(a.Value); });
+    // A click posts its jump, so that the forms change after the click has been handled.
+    SetPerAddressJumpHandler([&](const TPerAddress& a) {
+        jumps.push_back(a.Value + (PostNextJump() ? " posted" : ""));
+        SetPostNextJump(false);
+    });
     TPaintedButton* b = Button(20, 0);
     int clicks = 0;
     b->OnButtonClick = TNotifyEvent([&](TObject*) { ++clicks; });
     b->Address()->Value = "Demo";
     Click(b);
     Click(b);
-    EXPECT_EQ(jumps, (std::vector<std::string>{"Demo", "Demo"}));
+    EXPECT_EQ(jumps, (std::vector<std::string>{"Demo posted", "Demo posted"}));
     EXPECT_EQ(clicks, 2);
 
     // A region control whose base OnClick is assigned clicks instead of jumping.

@@ -5,6 +5,7 @@
 
 #include "core/format.h"
 #include "navigation/address.h"
+#include "navigation/app_dispecer.h"
 #include "support/app_rig.h"
 #include "support/region_files.h"
 #include "ui/forms.h"
@@ -57,7 +58,11 @@ struct RegionPictureTest : ::testing::Test {
     void SetUp() override {
         RegisterFrameworkClasses();
         RegisterAddressClasses();
-        SetPerAddressJumpHandler([this](const TPerAddress& a) { jumps.push_back(a.Value); });
+        // A click posts its jump, so that the forms change after the click has been handled.
+        SetPerAddressJumpHandler([this](const TPerAddress& a) {
+            jumps.push_back(a.Value + (PostNextJump() ? " posted" : ""));
+            SetPostNextJump(false);
+        });
     }
     void TearDown() override { SetPerAddressJumpHandler({}); }
     void Click(int x, int y) {
@@ -96,7 +101,7 @@ TEST_F(RegionPictureTest, RegionsOfTheFormResourceBecomeControlsOverThePicture) 
     // Without a click handler a region jumps to the address of its data.
     map->RegionClick.Clear();
     Click(o.X + 155, o.Y + 55);
-    EXPECT_EQ(jumps, (std::vector<std::string>{"Start"}));
+    EXPECT_EQ(jumps, (std::vector<std::string>{"Start posted"}));
     Click(o.X + 120, o.Y + 70);  // no address: nothing
     EXPECT_EQ(jumps.size(), 1u);
 
