@@ -77,7 +77,9 @@ TEST_F(HookWindowTest, UnchangedItemKeepsTheFormAndItsStateAndACollectedAddressB
     Settle();
     d->JumpTo(place.Clone());
     ASSERT_NE(hook->HostedForm(), nullptr);
-    EXPECT_NE(hook->HostedForm(), home);
+    // A fresh form from the file: the caption given to the old one is gone (the old form's
+    // address may well be reused by the new one, so it cannot tell them apart).
+    EXPECT_NE(hook->HostedForm()->Caption(), "Home page");
     EXPECT_EQ(hook->HostedForm()->StateCounter(), 42);  // the state came back, counted once more
 }
 
