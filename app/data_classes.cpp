@@ -8,7 +8,7 @@
 #include "media/media_script.h"
 #include "navigation/addr_history_item.h"
 #include "navigation/address.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 #include "runtime/book_card.h"
 #include "runtime/file_source.h"
 

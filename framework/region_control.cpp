@@ -3,7 +3,7 @@
 #include "core/app_services.h"
 #include "core/strings.h"
 #include "framework/framework_messages.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 
 namespace qva {
 

@@ -2,7 +2,7 @@
 
 #include "core/binary_io.h"
 #include "core/class_registry.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 #include "core/file_stream.h"
 #include "core/filer.h"
 #include "core/files.h"

@@ -9,7 +9,7 @@
 #include "framework/painted_controls.h"
 #include "framework/read_form_obj.h"
 #include "navigation/address.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 #include "runtime/compressed_stream.h"
 #include "ui/application.h"
 #include "ui/form_resources.h"

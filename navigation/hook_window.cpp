@@ -1,7 +1,7 @@
 #include "navigation/hook_window.h"
 
 #include "core/class_registry.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 
 #include <memory>
 

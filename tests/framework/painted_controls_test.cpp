@@ -7,7 +7,7 @@
 #include "framework/painted_controls.h"
 
 #include "core/stream.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 #include "support/app_rig.h"
 #include "ui/forms.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/format.h"
 #include "navigation/address.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 #include "support/app_rig.h"
 #include "support/region_files.h"
 #include "ui/forms.h"

@@ -6,7 +6,7 @@
 
 #include "app/program_start.h"
 #include "framework/sx_form.h"
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 #include "navigation/hook_window.h"
 #include "support/app_rig.h"
 #include "support/recording_services.h"

@@ -1,4 +1,4 @@
-#include "navigation/app_dispecer.h"
+#include "navigation/jump_dispatcher.h"
 
 #include "core/class_registry.h"
 #include "core/file_stream.h"
