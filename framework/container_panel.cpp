@@ -17,7 +17,8 @@ QVA_DEFINE_CLASS(TContainerPanel) {
      .Event("OnPaintBkgnd", &TContainerPanel::OnPaintBkgnd)
      .Event("OnResize", &TContainerPanel::OnResize)
      .Event("OnPaint", &TContainerPanel::OnPaint)
-     .Event("OnPaintFrame", &TContainerPanel::OnPaintFrame);
+     .Event("OnPaintFrame", &TContainerPanel::OnPaintFrame)
+     .Event("OnAlignControls", &TContainerPanel::OnAlignControls);
 }
 
 TContainerPanel::TContainerPanel(TComponent* owner) : TCustomControl(owner), frameRect_(std::make_unique<TRectObject>()) {
@@ -32,6 +33,7 @@ TContainerPanel::~TContainerPanel() { Destroying(); }
 void TContainerPanel::SetFramer(TFramer* framer) {
     if (framer == framer_.Get()) return;
     framer_ = framer;
+    framerAddress_ = framer;
     if (framer) framer->FreeNotification(this);
     FrameChanged();
 }
@@ -39,6 +41,7 @@ void TContainerPanel::SetFramer(TFramer* framer) {
 void TContainerPanel::SetBkgndBmp(TSwitcher* switcher) {
     if (switcher == bkgndBmp_.Get()) return;
     bkgndBmp_ = switcher;
+    bkgndAddress_ = switcher;
     if (switcher) switcher->FreeNotification(this);
     Invalidate();
 }
@@ -46,8 +49,15 @@ void TContainerPanel::SetBkgndBmp(TSwitcher* switcher) {
 void TContainerPanel::Notification(TComponent* component, TOperation operation) {
     TCustomControl::Notification(component, operation);
     if (operation != opRemove || HasState(csDestroying)) return;
-    // The references have cleared themselves; what they framed or filled must be painted again.
-    if (component == framer_.Get() || component == bkgndBmp_.Get()) Invalidate();
+    // The references have cleared themselves by now, so the component is known by its address.
+    // Without its framer the panel's inner rectangle changes.
+    if (component == framerAddress_) {
+        framerAddress_ = nullptr;
+        FrameChanged();
+    } else if (component == bkgndAddress_) {
+        bkgndAddress_ = nullptr;
+        Invalidate();
+    }
 }
 
 void TContainerPanel::FrameChanged() {
@@ -69,6 +79,12 @@ void TContainerPanel::AdjustClientRect(TRect& r) const {
     }
     const TRect& m = frameRect_->Rect();
     r = {r.Left + m.Left, r.Top + m.Top, r.Right - m.Right, r.Bottom - m.Bottom};
+}
+
+void TContainerPanel::AlignControls() {
+    bool handled = false;
+    OnAlignControls(this, handled);
+    if (!handled) TCustomControl::AlignControls();
 }
 
 HPALETTE TContainerPanel::GetPalette() {
@@ -96,7 +112,7 @@ void TContainerPanel::WMEraseBkgnd(TMessage& m) {
 }
 
 void TContainerPanel::WMPaint(TMessage& m) {
-    auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
+    TCanvas* canvas = TWMPaint{m}.Canvas();
     if (!canvas) {
         // Asked to paint without a canvas: a paint cycle of its own brings one.
         Repaint();
@@ -146,7 +162,7 @@ void TContainerPanel::PaintWindow(TCanvas& canvas) {
         TControl* c = Controls(i);
         if (!(c->Visible() || (designing && !c->ControlStyle().Contains(csNoDesignVisible)))) continue;
         if (c->BoundsRect().Intersect(box).IsEmpty()) continue;
-        if (c->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)) != 0) {
+        if (c->Perform(WM_EXCLUDECLIP, 0, ExcludeClipParam(canvas)) != 0) {
             if (canvas.EffectiveClip().IsEmpty()) return;
         } else if (c->ControlStyle().Contains(csOpaque)) {
             covered = covered | TRgn(canvas.LogicalToDevice(c->BoundsRect()));

@@ -56,6 +56,8 @@ protected:
     void WMPaint(TMessage& m) override;
     void WMEraseBkgnd(TMessage& m) override;
     void PaintWindow(TCanvas& canvas) override;
+    // OnAlignControls first; the usual layout in the inner rectangle unless it handled it.
+    void AlignControls() override;
     // The background: OnPaintBkgnd, or the background switcher's picture, then the fill.
     void Paint() override;
     void Loaded() override;
@@ -69,6 +71,9 @@ private:
     TComponentRef<TFramer> framer_;
     std::unique_ptr<TRectObject> frameRect_;
     TComponentRef<TSwitcher> bkgndBmp_;
+    // Only compared with the component whose end is announced.
+    const TComponent* framerAddress_ = nullptr;
+    const TComponent* bkgndAddress_ = nullptr;
     bool noBackground_ = false;
 };
 

@@ -101,7 +101,7 @@ void TAbstrFramer::WndProc(TMessage& m) {
         case CM_HITTEST: m.Result = HTNOWHERE; return;
         case WM_EXCLUDECLIP: {
             // The ring, in the parent's coordinates: the parent paints no background under it.
-            auto* canvas = reinterpret_cast<TCanvas*>(m.LParam);
+            TCanvas* canvas = TWMExcludeClip{m}.Canvas();
             m.Result = 0;
             if (!canvas) return;
             const TRect bounds = BoundsRect();

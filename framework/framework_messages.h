@@ -5,9 +5,17 @@
 
 namespace qva {
 
+class TCanvas;
+
 // A control removes its own shape from the clipping of the canvas given as the second parameter
 // (a TCanvas*); answers 1 when it did.
 constexpr TMsgId WM_EXCLUDECLIP = 0x1284;
+inline LPARAM ExcludeClipParam(TCanvas& canvas) { return reinterpret_cast<LPARAM>(&canvas); }
+struct TWMExcludeClip {
+    TMessage& Message;
+    // Null when the sender gave none.
+    TCanvas* Canvas() const { return reinterpret_cast<TCanvas*>(Message.LParam); }
+};
 // Attaches (first parameter's low byte non-zero; the second is the TNCManager*) or detaches (low
 // byte zero) the manager that takes over a form's window frame.
 constexpr TMsgId WM_NCMANAGER = 0x1E98;

@@ -153,7 +153,7 @@ void TRegionControl::WndProc(TMessage& m) {
         }
         case WM_EXCLUDECLIP: {
             m.Result = 0;
-            auto* canvas = reinterpret_cast<TCanvas*>(m.LParam);
+            TCanvas* canvas = TWMExcludeClip{m}.Canvas();
             TRegion* r = RegUssages.Contains(uf_Clipping) ? PlacedRegion(Left() + RegLeft, Top() + RegTop) : nullptr;
             if (!r || !canvas) return;
             TRgn shape = r->HandleWithin(canvas->ClipRect());

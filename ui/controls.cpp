@@ -986,10 +986,10 @@ void TWinControl::Realign() {
     if (aligning_ || HasState(csLoading) || HasState(csDestroying)) return;
     ++aligning_;
     TScopeExit restore([&] { --aligning_; });
-    AlignChildren();
+    AlignControls();
 }
 
-void TWinControl::AlignChildren() {
+void TWinControl::AlignControls() {
     TRect rest = ClientRect();
     AdjustClientRect(rest);
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {

@@ -453,6 +453,9 @@ protected:
     // A child was added, removed, moved, resized, shown or hidden (scrolling containers follow
     // their children's extent).
     virtual void ChildBoundsChanged(TControl* child) {}
+    // Lays the aligned children out in the client area less AdjustClientRect (top, bottom, left,
+    // right, then client); a container that lays them out its own way overrides it.
+    virtual void AlignControls();
     void Resize() override;
     void Loaded() override;
 
@@ -464,7 +467,6 @@ private:
     // Paints `area` (top-level coordinates) of this control and its children.
     void PaintArea(const TRgn& area);
     void PaintGraphicChildren(TCanvas& canvas, const TRgn& deviceClip);
-    void AlignChildren();
     TRgn VisibleArea() const;  // top-level coordinates, clipped by the parents
 
     std::vector<TControl*> controls_;

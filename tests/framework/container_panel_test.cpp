@@ -118,6 +118,20 @@ TEST_F(PanelTest, ChildrenAreLaidOutInTheInnerRectangleOfTheFramerOrOfTheFrameRe
     delete framer;
     EXPECT_EQ(panel->Framer(), nullptr);
     EXPECT_EQ(panel->InnerRect(), (TRect{3, 4, 155, 114}));
+
+    // A handler that lays the children out itself keeps the platform's layout away.
+    bool handle = true;
+    int asked = 0;
+    panel->OnAlignControls = TAlignControlsEvent([&](TObject*, bool& handled) {
+        ++asked;
+        handled = handle;
+    });
+    panel->FrameRect()->SetRect({0, 0, 0, 0});
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(client->BoundsRect(), (TRect{3, 4, 155, 114}));
+    handle = false;
+    panel->Realign();
+    EXPECT_EQ(client->BoundsRect(), (TRect{0, 0, 160, 120}));
 }
 
 TEST_F(PanelTest, WithoutAFramerTheRingIsBlackUnlessOnPaintFramePaintsIt) {
@@ -339,7 +353,7 @@ end
     // No background is erased under a panel of colour none.
     TSurface probe(10, 10, Sentinel);
     TCanvas canvas(&probe);
-    EXPECT_EQ(inner->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas)), 1);
+    EXPECT_EQ(inner->Perform(WM_ERASEBKGND, CanvasParam(canvas)), 1);
     EXPECT_EQ(probe.Pixel(5, 5), Sentinel);
 }
 
@@ -375,8 +389,8 @@ end
     EXPECT_FALSE(plain->NoBackground());
     TSurface probe(10, 10, Sentinel);
     TCanvas canvas(&probe);
-    EXPECT_EQ(clear->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas)), 1);
+    EXPECT_EQ(clear->Perform(WM_ERASEBKGND, CanvasParam(canvas)), 1);
     EXPECT_EQ(probe.Pixel(5, 5), Sentinel);
-    plain->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas));
+    plain->Perform(WM_ERASEBKGND, CanvasParam(canvas));
     EXPECT_EQ(probe.Pixel(5, 5), ColorToPixel(clBtnFace));
 }

@@ -230,7 +230,7 @@ TEST_F(FramerOnRoot, TheFramerLetsTheMouseThroughAndTakesItsRingOutOfTheParentsC
 
     TSurface s(120, 70, 0);
     TCanvas canvas(&s);
-    EXPECT_EQ(framer->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)), 1);
+    EXPECT_EQ(framer->Perform(WM_EXCLUDECLIP, 0, ExcludeClipParam(canvas)), 1);
     canvas.Brush.Color = clWhite;
     canvas.FillRect({0, 0, 120, 70});
     EXPECT_EQ(s.Pixel(10, 10), 0u);            // the ring

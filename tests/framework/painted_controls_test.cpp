@@ -292,17 +292,17 @@ TEST_F(PaintedTest, ARoundControlTakesItsShapeOutOfItsParentsClipping) {
     rc->SetBounds(10, 10, 20, 20);
     TSurface surface(60, 60, 0x000000);
     TCanvas canvas(&surface);
-    EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)), 0);  // no region: nothing
+    EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, ExcludeClipParam(canvas)), 0);  // no region: nothing
     rc->SetRegObjType(rt_Circle);
     static_cast<TRectRegion*>(rc->RegObj())->Rect()->SetRect({0, 0, 20, 20});
-    EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)), 1);
+    EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, ExcludeClipParam(canvas)), 1);
     canvas.Brush.Color = clWhite;
     canvas.FillRect({0, 0, 60, 60});
     EXPECT_EQ(surface.Pixel(20, 20), 0x000000u);  // the circle's centre, in the parent's coordinates
     EXPECT_EQ(surface.Pixel(11, 11), 0xFFFFFFu);  // the corner of its rectangle
     EXPECT_EQ(surface.Pixel(40, 40), 0xFFFFFFu);
     rc->RegUssages = {uf_HitTest};
-    EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, reinterpret_cast<LPARAM>(&canvas)), 0);
+    EXPECT_EQ(rc->Perform(WM_EXCLUDECLIP, 0, ExcludeClipParam(canvas)), 0);
 }
 
 TEST_F(PaintedTest, AFormFileNamesThePaintedControlsAndTheirArray) {
