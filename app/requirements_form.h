@@ -3,17 +3,17 @@
 // first use, and kept off the screen (at left -9999) between showings.
 #pragma once
 
-#include "framework/sx_form.h"
+#include "framework/demo_form.h"
 #include "framework/framer.h"
 #include "framework/painted_controls.h"
 #include "ui/std/labels.h"
 
 namespace qva {
 
-class TRequiremensForm : public TSXForm {
-    QVA_CLASS(TRequiremensForm, TSXForm)
+class TRequiremensForm : public TDemoForm {
+    QVA_CLASS(TRequiremensForm, TDemoForm)
     explicit TRequiremensForm(TComponent* owner = nullptr);
-    TRequiremensForm(TComponent* owner, TNoLayout tag) : TSXForm(owner, tag) {}
+    TRequiremensForm(TComponent* owner, TNoLayout tag) : TDemoForm(owner, tag) {}
 
     TFramer* Framer1 = nullptr;
     TBmpArray* NCFramerBA = nullptr;
