@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QVA_LEAK_CHECKED 1
@@ -217,6 +218,40 @@ void TSdlCursor::SetShape(TCursorShape shape) {
     SDL_ShowCursor(SDL_ENABLE);
 }
 
+bool EnvironmentSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+bool UserChoseDriver() { return EnvironmentSet("SDL_VIDEODRIVER"); }
+
+std::string NoDisplayMessage() {
+    if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"))
+        return "No desktop display to open (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless to run "
+               "without one";
+    return std::string("Cannot open the desktop display (") + SDL_GetError() + "); use --headless to run without one";
+}
+
+// Left to itself SDL falls back to its offscreen driver when no desktop answers, and the program
+// would run on, invisible, until killed. Unless the user names a driver, only drivers that show
+// something are tried; Wayland only when a compositor is announced, since its client library
+// complains on the console when it finds none. False when none is left to try.
+bool ChooseDesktopDrivers() {
+    if (UserChoseDriver()) return true;
+    const bool waylandAnnounced = EnvironmentSet("WAYLAND_DISPLAY");
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        if (name == "wayland" && !waylandAnnounced) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
 // SDL's video subsystem is started once per process and shut down with the last system object.
 class TSdlVideo {
 public:
@@ -226,8 +261,11 @@ public:
         // Closing the window is the program's decision (it may ask first), not SDL's.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        const bool chosen = ChooseDesktopDrivers();
+        if (!chosen || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            if (!chosen || !UserChoseDriver()) throw ESystemError(NoDisplayMessage());
             throw ESystemError(std::string("Cannot start the display: ") + SDL_GetError());
+        }
     }
     ~TSdlVideo() {
         TDriverAllocations driver;

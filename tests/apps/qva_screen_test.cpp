@@ -107,4 +107,14 @@ TEST_F(QvaScreenTest, DesktopWindowClosesCleanlyOnItsCloseEvent) {
     EXPECT_EQ(PngSize(dir / "x.png"), std::make_pair(1024, 768));
 }
 
+TEST_F(QvaScreenTest, WithoutADesktopDisplayItSaysSoAtOnce) {
+    std::string output;
+    // --quit-after ends the run should a display answer after all (a console's own graphics).
+    const int code = Qva("--window --quit-after 500", &output, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    if (code == 0) GTEST_SKIP() << "a display opened without X or Wayland";
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_EQ(output, "qva: No desktop display to open (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless to "
+                      "run without one\n");
+}
+
 }  // namespace
