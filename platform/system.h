@@ -9,11 +9,12 @@
 //         while (sys.Input().PollEvent(e)) Dispatch(e);
 //         sys.Clock().ServeDue();
 //         DispatchPostedMessages();                  // each post calls sys.PostWakeUp()
+//         sys.RunPostedTasks();                       // work handed over by other threads
 //         screen.Update();                            // compose and present what changed
 //         if (sys.Wait() == TWaitResult::Idle) break; // headless only: nothing can happen any more
 //     }
 //
-// Everything here belongs to the main thread except PostWakeUp.
+// Everything here belongs to the main thread except PostWakeUp and PostTask.
 #pragma once
 
 #include "platform/clock.h"
@@ -22,8 +23,11 @@
 #include "platform/exceptions.h"
 #include "platform/input.h"
 
+#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace qva {
@@ -68,8 +72,18 @@ public:
     // Queues a CloseRequest as if the user had closed the window.
     virtual void RequestClose() = 0;
 
+    // Hands `task` to the main thread: it runs from the event loop (RunPostedTasks), after the
+    // input and messages already waiting, and the loop is woken for it. Safe from any thread.
+    void PostTask(std::function<void()> task);
+    // Main thread: runs the tasks posted before the call, in posting order; answers how many ran.
+    int RunPostedTasks();
+
     // The headless backend's test controls; null on a desktop backend.
     virtual THeadlessSystem* Headless() { return nullptr; }
+
+private:
+    std::mutex tasksLock_;
+    std::deque<std::function<void()>> tasks_;
 };
 
 // Raised when the chosen backend cannot start (no display, bad screen size).

@@ -135,6 +135,12 @@ bool TApplication::ProcessOne() {
         return true;
     }
     try {
+        if (system_.RunPostedTasks() > 0) return true;
+    } catch (...) {
+        HandleException(this);
+        return true;
+    }
+    try {
         if (system_.Clock().ServeDue() > 0) return true;
     } catch (...) {
         HandleException(this);

@@ -2,10 +2,11 @@
 #include "app/program_start.h"
 #include "apps/qva/options.h"
 #include "core/drives.h"
+#include "apps/qva/scripted_run.h"
+#include "platform/png_writer.h"
 #include "apps/qva/show_form.h"
 #include "platform/exceptions.h"
 #include "platform/headless.h"
-#include "platform/png_writer.h"
 #include "ui/application.h"
 #include "ui/screen/virtual_screen.h"
 
@@ -34,6 +35,7 @@ TStartCommand CdStartCommand(const qvaapp::TOptions& options) {
 // with a CD, the start-up steps first. The screenshot is taken from a timer, so that it shows a
 // modal window as well.
 int Run(const qvaapp::TOptions& options) {
+    std::optional<TInputScript> script = qvaapp::LoadScript(options);
     const bool withCD = !options.CD.empty();
     TStartCommand command;
     if (withCD) {
@@ -63,6 +65,7 @@ int Run(const qvaapp::TOptions& options) {
             app.Terminate();
         });
     if (options.QuitAfter >= 0) clock.StartOneShot(options.QuitAfter, [&] { system->RequestClose(); });
+    std::unique_ptr<TInputScriptPlayer> player = qvaapp::StartScript(std::move(script), *system, app, forms, screen);
 
     if (withCD && !DisplayAdequate(forms.Width(), forms.Height(), kScreenColorBits)) {
         RefuseDisplay(app);
@@ -71,6 +74,7 @@ int Run(const qvaapp::TOptions& options) {
         while (!app.Terminated()) app.HandleMessage();
     }
     if (screenshotError) std::rethrow_exception(screenshotError);
+    qvaapp::CheckScript(player.get());
     return 0;
 }
 

@@ -30,6 +30,8 @@ void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("--show-form", options.ShowForm,
                    "show the form in FILE (binary, resource or object text) on its own, then exit when it closes");
     app.add_option("--screenshot", options.Screenshot, "write what the screen shows to FILE.png, then exit");
+    app.add_option("--script", options.Script,
+                   "play the input script in FILE in program time (needs --headless); the run ends with it");
     app.add_option("--after", options.After, "program time in ms to run before the screenshot")
         ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));
     app.add_option("--quit-after", options.QuitAfter, "close the window after MS of program time")
@@ -44,6 +46,8 @@ void FinishOptions(TOptions& options) {
     if (!ParseScreenSize(options.ScreenSize, options.System.ScreenWidth, options.System.ScreenHeight))
         throw CLI::ValidationError("--screen", "'" + options.ScreenSize + "' is not a screen size WxH (1..16384 each)");
     qva::ParseScaleMode(options.Scale, options.System.Scale);
+    if (!options.Script.empty() && !options.System.Headless)
+        throw CLI::ValidationError("--script", "an input script plays only with --headless");
 }
 
 }  // namespace qvaapp

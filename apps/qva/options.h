@@ -19,6 +19,7 @@ struct TOptions {
     std::string Scale = "fit";
     std::string Screenshot;
     std::string ShowForm;
+    std::string Script;
     int64_t After = 0;
     int64_t QuitAfter = -1;
 };

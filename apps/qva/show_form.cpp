@@ -1,11 +1,12 @@
 #include "apps/qva/show_form.h"
 
+#include "apps/qva/scripted_run.h"
+
 #include "core/drives.h"
 #include "core/file_stream.h"
 #include "core/form_file.h"
 #include "core/stream.h"
 #include "platform/headless.h"
-#include "platform/png_writer.h"
 #include "app/program_start.h"
 #include "ui/application.h"
 
@@ -32,6 +33,7 @@ std::unique_ptr<TMemoryStream> LoadFormFile(const std::string& name) {
 }  // namespace
 
 int ShowForm(const TOptions& options) {
+    std::optional<TInputScript> script = LoadScript(options);
     std::unique_ptr<TMemoryStream> binary;
     try {
         binary = LoadFormFile(options.ShowForm);
@@ -53,14 +55,14 @@ int ShowForm(const TOptions& options) {
     form->Show();
     if (!options.Screenshot.empty())
         system->Clock().StartOneShot(options.After, [&] {
-            screen.UpdateAll();
-            const TSurface& shown = vs.Framebuffer();
-            WritePng(options.Screenshot, {shown.Data(), shown.Width(), shown.Height(), shown.Stride()});
+            WriteScreenshot(screen, vs, options.Screenshot);
             app.Terminate();
         });
     if (options.QuitAfter >= 0) system->Clock().StartOneShot(options.QuitAfter, [&] { app.Terminate(); });
+    std::unique_ptr<TInputScriptPlayer> player = StartScript(std::move(script), *system, app, screen, vs);
     // Closing the form ends the program, as it would for a main form.
     while (!app.Terminated() && form->Visible()) app.HandleMessage();
+    CheckScript(player.get());
     return 0;
 }
 

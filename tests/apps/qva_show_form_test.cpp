@@ -1,5 +1,5 @@
 // qva --show-form: a form file shown on its own through the built program, its picture taken on
-// the headless screen, and clear failures for files that are not forms.
+// the headless screen, clear failures for files that are not forms, and input scripts played on it.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -25,7 +25,7 @@ struct QvaShowFormTest : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir / "config");
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { if (!HasFailure()) fs::remove_all(dir); }
 
     fs::path Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -33,7 +33,8 @@ struct QvaShowFormTest : ::testing::Test {
     }
     int Qva(const std::string& args, std::string& output) {
         const fs::path out = dir / "output.txt";
-        const std::string command = "XDG_CONFIG_HOME='" + (dir / "config").string() + "' '" + QVA_EXE +
+        const std::string command = "XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_RUNTIME_DIR='" +
+                                    dir.string() + "' '" + QVA_EXE +
                                     "' --headless --screen 320x240 " + args + " >'" + out.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(out);
@@ -138,4 +139,67 @@ TEST_F(QvaShowFormTest, TheFormWithEveryStandardClassIsShown) {
     for (int y = 0; y < 120 && !red; ++y)
         for (int x = 0; x < 120 && !red; ++x) red = png.Pixel(x, y) == 0xFF0000u;
     EXPECT_TRUE(red);
+}
+
+TEST_F(QvaShowFormTest, AScriptClicksDragsAndTypesThroughTheScreensInput) {
+    const fs::path form = Write("form.txt",
+                                "object Shown: TForm\n  Width = 300\n  Height = 200\n  BorderStyle = bsNone\n"
+                                "  Color = clWhite\n"
+                                "  object Check: TCheckBox\n    Left = 10\n    Top = 10\n    Width = 120\n"
+                                "    Height = 20\n    Caption = 'Check'\n  end\n"
+                                "  object Edit: TEdit\n    Left = 10\n    Top = 50\n    Width = 150\n    Height = 24\n"
+                                "  end\n"
+                                "  object Bar: TScrollBar\n    Left = 10\n    Top = 100\n    Width = 200\n"
+                                "    Height = 17\n  end\nend\n");
+    const std::string shot = (dir / "shot").string();
+    // An hour of program time passes in no time.
+    const fs::path script = Write("script.txt", "# before and after each action\n"
+                                                "screenshot " + shot + "0.png\n"
+                                                "click 15 20\n"
+                                                "screenshot " + shot + "1.png\n"
+                                                "wait 3600000\n"
+                                                "click 20 60\n"
+                                                "type MMM\n"
+                                                "screenshot " + shot + "2.png\n"
+                                                "key shift+Home\n"
+                                                "screenshot " + shot + "3.png\n"
+                                                "drag 36 108 200 108\n"
+                                                "screenshot " + shot + "4.png\n");
+    std::string output;
+    ASSERT_EQ(Qva("--show-form '" + form.string() + "' --script '" + script.string() + "'", output), 0) << output;
+    std::vector<TPng> shots;
+    for (int i = 0; i < 5; ++i) shots.push_back(ReadPng(shot + std::to_string(i) + ".png"));
+    // How many pixels of an area changed from one picture to the next.
+    auto changed = [&](int from, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += shots[from].Pixel(x, y) != shots[from + 1].Pixel(x, y);
+        return n;
+    };
+    const int box[] = {12, 12, 22, 28}, edit[] = {12, 53, 60, 71}, bar[] = {27, 101, 193, 116};
+    // The click checks the box and changes nothing in the edit or the bar.
+    EXPECT_GT(changed(0, box[0], box[1], box[2], box[3]), 5);
+    EXPECT_EQ(changed(0, edit[0], edit[1], edit[2], edit[3]), 0);
+    // Typed text shows in the edit, then shift+Home selects it (the highlight fills the text).
+    EXPECT_GT(changed(1, edit[0], edit[1], edit[2], edit[3]), 10);
+    EXPECT_GT(changed(2, edit[0], edit[1], edit[2], edit[3]), 50);
+    EXPECT_EQ(changed(2, bar[0], bar[1], bar[2], bar[3]), 0);
+    // The drag carries the thumb from the bar's start to its end.
+    EXPECT_GT(changed(3, bar[0], bar[1], bar[0] + 17, bar[3]), 20);
+    EXPECT_GT(changed(3, bar[2] - 17, bar[1], bar[2], bar[3]), 20);
+}
+
+TEST_F(QvaShowFormTest, ABadScriptFailsBeforeTheRunWithItsLine) {
+    const fs::path form = Write("form.txt", kForm);
+    const fs::path script = Write("script.txt", "screenshot " + (dir / "early.png").string() + "\n\nclick 5\n");
+    std::string output;
+    EXPECT_EQ(Qva("--show-form '" + form.string() + "' --script '" + script.string() + "'", output), 1);
+    EXPECT_EQ(output, "qva: " + script.string() + ":3: expected click X Y [right] [double]\n");
+    EXPECT_FALSE(fs::exists(dir / "early.png"));
+    EXPECT_EQ(Qva("--show-form '" + form.string() + "' --script '" + (dir / "none.txt").string() + "'", output), 1);
+    EXPECT_NE(output.find("none.txt"), std::string::npos) << output;
+    // A screenshot that cannot be written stops the script and names its line.
+    Write("script.txt", "wait 10\nscreenshot " + (dir / "missing" / "x.png").string() + "\nquit\n");
+    EXPECT_EQ(Qva("--show-form '" + form.string() + "' --script '" + script.string() + "'", output), 1);
+    EXPECT_NE(output.find(script.string() + ":2: "), std::string::npos) << output;
 }
