@@ -16,9 +16,15 @@ static bool ParseScreenSize(const std::string& text, int& width, int& height) {
     return width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
 }
 
+// The sample CD the build writes beside the programs.
+static const char* const kSampleCD = QVA_SAMPLE_CD;
+
 void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("FILE", options.File, "a file in the CD's data folder to open at start");
-    app.add_option("--cd", options.CD, "the CD's folder: its root holds \"access.tx\", its data lies in QVA/QVA/QVADemo")
+    options.CD = kSampleCD;
+    app.add_option("--cd", options.CD,
+                   "the CD's folder: its root holds \"access.tx\", its data lies in QVA/QVA/QVADemo (default: the sample CD "
+                   "of the build)")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--headless", options.System.Headless,
                  "run without a desktop window: in-memory screen, virtual clock (for tests and screenshots)");
@@ -46,6 +52,11 @@ void FinishOptions(TOptions& options) {
     if (!ParseScreenSize(options.ScreenSize, options.System.ScreenWidth, options.System.ScreenHeight))
         throw CLI::ValidationError("--screen", "'" + options.ScreenSize + "' is not a screen size WxH (1..16384 each)");
     qva::ParseScaleMode(options.Scale, options.System.Scale);
+    // A CD named on the command line or in the settings was checked when it was read; the built-in
+    // one may not have been built.
+    if (options.ShowForm.empty() && options.CD == kSampleCD && !CLI::ExistingDirectory(options.CD).empty())
+        throw CLI::ValidationError("--cd", "the sample CD has not been built (" + options.CD +
+                                               "): build the target sample_cd, or name a CD folder with --cd DIR");
     if (!options.Script.empty() && !options.System.Headless)
         throw CLI::ValidationError("--script", "an input script plays only with --headless");
 }

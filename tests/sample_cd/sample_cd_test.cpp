@@ -1,0 +1,142 @@
+// The generated sample CD read by the program: every form file through the form reader with every
+// skin it names, and the home address shown through the jump dispatcher: the skinned root form
+// from "Default", the home form of the interface language in its hook window, a course card that
+// a click selects.
+#include "sample_cd/sample_cd_rig.h"
+
+#include "app/languages.h"
+#include "app/presentation_settings.h"
+#include "core/class_registry.h"
+#include "core/strings.h"
+#include "framework/bmp_array.h"
+#include "framework/painted_controls.h"
+#include "framework/read_form_obj.h"
+#include "framework/sx_form.h"
+#include "navigation/address.h"
+#include "navigation/jump_dispatcher.h"
+#include "runtime/context.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace qva::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Form files below the data folder, as the program names them ("EN\Home\HomeF.dfm").
+std::vector<std::string> FormFiles() {
+    const fs::path data = SampleCdFolder() / "QVA" / "QVA" / "QVADemo";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file() && SameText(entry.path().extension().string(), ".dfm")) {
+            std::string name = entry.path().lexically_relative(data).string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            names.push_back(name);
+        }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
+    SampleCdRig cd;
+    const std::vector<std::string> names = FormFiles();
+    // The root form lives only in "Default", each language has its home form.
+    EXPECT_EQ(names, (std::vector<std::string>{"CZ\\Home\\HomeF.dfm", "Default\\Main\\DemoMain.dfm", "EN\\Home\\HomeF.dfm"}));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TForm* form = CreateFormFromFile(name, &cd.rig.app);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(dynamic_cast<TSXForm*>(form));
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            TComponent* c = form->Components(i);
+            if (auto* array = dynamic_cast<TBmpArray*>(c); array && !array->FileName().empty()) {
+                EXPECT_FALSE(array->IsEmpty()) << c->Name();
+            }
+            if (auto* switcher = dynamic_cast<TCustomSwitcher*>(c)) {
+                EXPECT_FALSE(switcher->Array().IsEmpty()) << c->Name();
+            }
+        }
+        delete form;
+    }
+    EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
+    EXPECT_EQ(cd.services.FatalErrors, std::vector<std::string>{});
+}
+
+// Owns the dispatcher and expands the named addresses with the program's table, the design names
+// looked up in the language folders, as the hidden main window does.
+class THomeOwner : public TForm {
+    QVA_CLASS(THomeOwner, TForm)
+    explicit THomeOwner(TComponent* owner) : TForm(owner), Dispatcher(new TAppDispecer(this)) {
+        Dispatcher->SetOwnerWindow(this);
+        Dispatcher->Contents()->Name = "MainHook";
+        Dispatcher->OnExpandAddr = [](TAddress* a) {
+            static const std::map<std::string, int> files{{"\\Main\\DemoMain.dfm", df_MainForm},
+                                                          {"\\Home\\HomeF.dfm", df_HomeForm}};
+            ExpandNamedAddress(*a, [](const std::string& design) { return GetDataFile(files.at(design), true); });
+        };
+    }
+    TAppDispecer* Dispatcher;
+};
+QVA_DEFINE_CLASS(THomeOwner) {}
+
+// The root form is centred on the 1024 x 768 screen; its hook window at (40, 110) hosts the home
+// form, whose course cards stand at (40, 150), (262, 150) and (484, 150), 196 x 200 each.
+constexpr int kRootLeft = (1024 - 800) / 2, kRootTop = (768 - 600) / 2;
+constexpr int kHomeLeft = kRootLeft + 40, kHomeTop = kRootTop + 110;
+int CardLeft(int card) { return kHomeLeft + 40 + card * 222; }
+constexpr int kCardTop = kHomeTop + 150;
+// A card's top border: gold when the card is chosen, grey-blue otherwise.
+constexpr uint32_t kChosen = 0xE0A526, kPlain = 0xB8C7D9;
+uint32_t CardBorder(SampleCdRig& cd, int card) { return cd.Pixel(CardLeft(card) + 98, kCardTop + 2); }
+
+struct HomeCase {
+    const char* Language;
+    const char* HomeFile;
+};
+
+class SampleCdHome : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACourse) {
+    SampleCdRig cd;
+    Settings().CurrentLanguage = GetParam().Language;
+    auto* owner = new THomeOwner(&cd.rig.app);
+    owner->Dispatcher->JumpTo(nullptr);
+    cd.Settle();
+    EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
+
+    TSXForm* root = nullptr;
+    for (int i = 0; i < cd.rig.screen.FormCount(); ++i)
+        if (auto* f = dynamic_cast<TSXForm*>(cd.rig.screen.Forms(i)); f && SameText(f->Name(), "DemoMain")) root = f;
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->Visible());
+    auto* hook = dynamic_cast<TAbstrHookWindow*>(root->FindComponent("MainHook"));
+    ASSERT_NE(hook, nullptr);
+    ASSERT_NE(hook->HostedForm(), nullptr);
+    EXPECT_EQ(hook->HostedForm()->Name(), "HomeForm");
+    EXPECT_EQ(GetDataFile(df_HomeForm, true), GetParam().HomeFile);
+
+    // The banner and its gold line, drawn by the generator into the root form's background.
+    EXPECT_TRUE(Near(cd.Pixel(kRootLeft + 300, kRootTop + 10), 0x0A1F3C)) << std::hex << cd.Pixel(kRootLeft + 300, kRootTop + 10);
+    EXPECT_TRUE(Near(cd.Pixel(kRootLeft + 300, kRootTop + 89), 0xE8B84A));
+    // The home form's welcome banner starts with a gold bar; behind it lies the root's panel.
+    EXPECT_TRUE(Near(cd.Pixel(kHomeLeft + 42, kHomeTop + 60), 0xE8B84A));
+    EXPECT_TRUE(Near(cd.Pixel(kHomeLeft + 10, kHomeTop + 400), 0xF2F5FA));
+    // The first course is chosen; a click on the second chooses it instead.
+    EXPECT_TRUE(Near(CardBorder(cd, 0), kChosen)) << std::hex << CardBorder(cd, 0);
+    EXPECT_TRUE(Near(CardBorder(cd, 1), kPlain)) << std::hex << CardBorder(cd, 1);
+    cd.rig.sys.InjectClick(CardLeft(1) + 98, kCardTop + 170);
+    cd.Settle();
+    EXPECT_TRUE(Near(CardBorder(cd, 0), kPlain)) << std::hex << CardBorder(cd, 0);
+    EXPECT_TRUE(Near(CardBorder(cd, 1), kChosen)) << std::hex << CardBorder(cd, 1);
+    EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SampleCdHome,
+                         ::testing::Values(HomeCase{"EN", "EN\\Home\\HomeF.dfm"}, HomeCase{"CZ", "CZ\\Home\\HomeF.dfm"}),
+                         [](const auto& info) { return std::string(info.param.Language); });
+
+}  // namespace
+}  // namespace qva::test
