@@ -4,9 +4,12 @@
 // a click selects.
 #include "sample_cd/sample_cd_rig.h"
 
+#include "app/flag_form.h"
 #include "app/languages.h"
+#include "app/requirements_form.h"
 #include "app/presentation_settings.h"
 #include "core/class_registry.h"
+#include "core/paths.h"
 #include "core/strings.h"
 #include "framework/bmp_array.h"
 #include "framework/painted_controls.h"
@@ -137,6 +140,41 @@ TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACour
 INSTANTIATE_TEST_SUITE_P(Languages, SampleCdHome,
                          ::testing::Values(HomeCase{"EN", "EN\\Home\\HomeF.dfm"}, HomeCase{"CZ", "CZ\\Home\\HomeF.dfm"}),
                          [](const auto& info) { return std::string(info.param.Language); });
+
+bool Grey(uint32_t pixel) { return (pixel >> 16 & 0xFF) == (pixel >> 8 & 0xFF) && (pixel >> 8 & 0xFF) == (pixel & 0xFF); }
+
+TEST(SampleCd, TheFlagsDialogAndTheNoticeFindTheirSkins) {
+    SampleCdRig cd;
+    TFlagForm flags(&cd.rig.app);
+    flags.SetUpFlags();
+    flags.Show();
+    cd.Settle();
+    auto at = [&](TControl& form, int x, int y) {
+        const TPoint p = form.ClientToScreen({x, y});
+        return cd.Pixel(p.X, p.Y);
+    };
+    // The caption bar's text starts white on blue; the bar goes on to the close button.
+    EXPECT_FALSE(Grey(at(flags, 4, 15)));
+    EXPECT_TRUE(Near(at(flags, 500, 0), 0x3C78C8, 10)) << std::hex << at(flags, 500, 0);
+    // Czech (button 2 at 233, 39): white above, red below, the blue wedge at the hoist; the
+    // disabled Arabic flag (button 0 at 18, 39) is washed out to grey.
+    EXPECT_TRUE(Near(at(flags, 233 + 60, 39 + 14), 0xFFFFFF));
+    EXPECT_TRUE(Near(at(flags, 233 + 60, 39 + 44), 0xD7141A));
+    EXPECT_TRUE(Near(at(flags, 233 + 8, 39 + 29), 0x11457E));
+    EXPECT_TRUE(Grey(at(flags, 18 + 20, 39 + 20))) << std::hex << at(flags, 18 + 20, 39 + 20);
+    flags.Hide();
+
+    // The notice is made while the data root is still the CD's root, as start-up refuses a display.
+    GetContext().SetServerPath(ExtractFilePath(cd.command.ProgramFile));
+    TRequiremensForm& notice = GetRequirementsForm();
+    notice.SetBounds(100, 100, notice.Width(), notice.Height());  // it waits off the screen
+    notice.Show();
+    cd.Settle();
+    EXPECT_TRUE(Near(at(notice, notice.ClientWidth() / 2, 6), 0xE8B84A)) << std::hex << at(notice, notice.ClientWidth() / 2, 6);
+    EXPECT_TRUE(Near(at(*notice.CloseBtn, 6, 14), 0xE8B84A)) << std::hex << at(*notice.CloseBtn, 6, 14);
+    FreeRequirementsForm();
+    EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace qva::test
