@@ -10,10 +10,7 @@
 
 namespace qva::test {
 
-std::filesystem::path SampleCdFolder() {
-    const char* build = std::getenv("QVA_BINARY_DIR");
-    return std::filesystem::path(build ? build : ".") / "sample-cd";
-}
+std::filesystem::path SampleCdFolder() { return QVA_SAMPLE_CD; }
 
 SampleCdRig::SampleCdRig() {
     RegisterProgramClasses();

@@ -85,15 +85,10 @@ class THomeOwner : public TForm {
 };
 QVA_DEFINE_CLASS(THomeOwner) {}
 
-// The root form is centred on the 1024 x 768 screen; its hook window at (40, 110) hosts the home
-// form, whose course cards stand at (40, 150), (262, 150) and (484, 150), 196 x 200 each.
-constexpr int kRootLeft = (1024 - 800) / 2, kRootTop = (768 - 600) / 2;
-constexpr int kHomeLeft = kRootLeft + 40, kHomeTop = kRootTop + 110;
-int CardLeft(int card) { return kHomeLeft + 40 + card * 222; }
-constexpr int kCardTop = kHomeTop + 150;
-// A card's top border: gold when the card is chosen, grey-blue otherwise.
-constexpr uint32_t kChosen = 0xE0A526, kPlain = 0xB8C7D9;
-uint32_t CardBorder(SampleCdRig& cd, int card) { return cd.Pixel(CardLeft(card) + 98, kCardTop + 2); }
+using namespace home;
+
+uint32_t At(SampleCdRig& cd, TPoint p) { return cd.Pixel(p.X, p.Y); }
+uint32_t CardBorderPixel(SampleCdRig& cd, int card) { return At(cd, CardBorder(card)); }
 
 struct HomeCase {
     const char* Language;
@@ -122,18 +117,18 @@ TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACour
     EXPECT_EQ(GetDataFile(df_HomeForm, true), GetParam().HomeFile);
 
     // The banner and its gold line, drawn by the generator into the root form's background.
-    EXPECT_TRUE(Near(cd.Pixel(kRootLeft + 300, kRootTop + 10), 0x0A1F3C)) << std::hex << cd.Pixel(kRootLeft + 300, kRootTop + 10);
-    EXPECT_TRUE(Near(cd.Pixel(kRootLeft + 300, kRootTop + 89), 0xE8B84A));
+    EXPECT_TRUE(Near(At(cd, kBannerPoint), kBanner)) << std::hex << At(cd, kBannerPoint);
+    EXPECT_TRUE(Near(At(cd, kGoldLinePoint), kGold));
     // The home form's welcome banner starts with a gold bar; behind it lies the root's panel.
-    EXPECT_TRUE(Near(cd.Pixel(kHomeLeft + 42, kHomeTop + 60), 0xE8B84A));
-    EXPECT_TRUE(Near(cd.Pixel(kHomeLeft + 10, kHomeTop + 400), 0xF2F5FA));
+    EXPECT_TRUE(Near(cd.Pixel(kHomeLeft + 42, kHomeTop + 60), kGold));
+    EXPECT_TRUE(Near(At(cd, kPanelPoint), kPanel));
     // The first course is chosen; a click on the second chooses it instead.
-    EXPECT_TRUE(Near(CardBorder(cd, 0), kChosen)) << std::hex << CardBorder(cd, 0);
-    EXPECT_TRUE(Near(CardBorder(cd, 1), kPlain)) << std::hex << CardBorder(cd, 1);
-    cd.rig.sys.InjectClick(CardLeft(1) + 98, kCardTop + 170);
+    EXPECT_TRUE(Near(CardBorderPixel(cd, 0), kChosen)) << std::hex << CardBorderPixel(cd, 0);
+    EXPECT_TRUE(Near(CardBorderPixel(cd, 1), kPlain)) << std::hex << CardBorderPixel(cd, 1);
+    cd.rig.sys.InjectClick(CardMiddle(1).X, CardMiddle(1).Y);
     cd.Settle();
-    EXPECT_TRUE(Near(CardBorder(cd, 0), kPlain)) << std::hex << CardBorder(cd, 0);
-    EXPECT_TRUE(Near(CardBorder(cd, 1), kChosen)) << std::hex << CardBorder(cd, 1);
+    EXPECT_TRUE(Near(CardBorderPixel(cd, 0), kPlain)) << std::hex << CardBorderPixel(cd, 0);
+    EXPECT_TRUE(Near(CardBorderPixel(cd, 1), kChosen)) << std::hex << CardBorderPixel(cd, 1);
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 }
 
