@@ -8,6 +8,8 @@
 #include "core/writer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace qva {
@@ -675,6 +677,55 @@ TRgn TWinControl::VisibleArea() const {
     return TRgn(r);
 }
 
+TRgn TWinControl::UnobscuredClientArea() const {
+    const TPoint o = OriginInTopLevel();
+    TRgn area = VisibleArea() & TRgn(ClientRect().Offset(o.X, o.Y));
+    // Windowed siblings above this control, or above any of its parents, paint over it.
+    for (const TWinControl* w = this; w->Parent() && !area.IsEmpty(); w = w->Parent()) {
+        const TWinControl* p = w->Parent();
+        const TPoint po = p->OriginInTopLevel();
+        auto it = std::find(p->controls_.begin(), p->controls_.end(), w);
+        for (++it; it != p->controls_.end(); ++it) {
+            auto* sibling = dynamic_cast<TWinControl*>(*it);
+            if (sibling && sibling->Visible()) area = area - TRgn(sibling->BoundsRect().Offset(po.X, po.Y));
+        }
+    }
+    return area;
+}
+
+void TWinControl::ScrollContent(int dx, int dy) {
+    if (!dx && !dy) return;
+    // The children move without marking their old and new places: their pixels move below with
+    // everything else the client area shows.
+    for (TControl* c : controls_) {
+        if (c->Align() != alNone) continue;
+        c->left_ = std::clamp(c->left_ + dx, kMinWindowCoord, kMaxWindowCoord);
+        c->top_ = std::clamp(c->top_ + dy, kMinWindowCoord, kMaxWindowCoord);
+        c->Perform(WM_MOVE, 0, MakeLParam(c->left_, c->top_));
+    }
+    if (!Showing()) return;
+    TWinControl* top = TopLevel();
+    TSurface* surface = top->surface_;
+    const TRgn shown = UnobscuredClientArea();
+    const TRect v = shown.Bounds();
+    if (!surface || !shown.IsRect() || std::abs(dx) >= v.Width() || std::abs(dy) >= v.Height()) {
+        InvalidateRect(ClientRect());
+        return;
+    }
+    const TRect dest = v.Intersect(v.Offset(dx, dy));
+    const size_t rowBytes = sizeof(uint32_t) * static_cast<size_t>(dest.Width());
+    // Rows are taken in the order that reads each source row before it is overwritten.
+    const int first = dy > 0 ? dest.Bottom - 1 : dest.Top, last = dy > 0 ? dest.Top - 1 : dest.Bottom;
+    const int step = dy > 0 ? -1 : 1;
+    for (int y = first; y != last; y += step)
+        std::memmove(surface->Row(y) + dest.Left, surface->Row(y - dy) + dest.Left - dx, rowBytes);
+    // What waited for painting in here moved with its pixels; what came into view waits too.
+    TRgn moved = top->updateRgn_ & shown;
+    moved.Offset(dx, dy);
+    top->updateRgn_ = (top->updateRgn_ - shown) | (moved & shown) | (shown - TRgn(dest));
+    if (top->surfaceChanged_) top->surfaceChanged_(dest);
+}
+
 void TWinControl::PaintArea(const TRgn& area) {
     TWinControl* top = TopLevel();
     TSurface* surface = top->surface_;
@@ -1045,11 +1096,7 @@ void TScrollingWinControl::ScrollTo(TPoint pos) {
     const int dy = scroll_.Y - pos.Y;
     if (!dx && !dy) return;
     scroll_ = pos;
-    for (int i = 0; i < ControlCount(); ++i) {
-        TControl* c = Controls(i);
-        if (c->Align() == alNone) c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
-    }
-    Invalidate();
+    ScrollContent(dx, dy);
 }
 
 void RegisterControlClasses() {

@@ -422,6 +422,16 @@ class TWinControl : public TControl {
     virtual void AdjustClientRect(TRect& r) const {}
     void SetBounds(int left, int top, int width, int height) override;
 
+    // Moves what the client area shows by (dx, dy) pixels, children not aligned included, as
+    // scrolling does: the pixels that stay in view move along in the window's pixels and only the
+    // strip that comes into view is marked for painting (an area already waiting moves with its
+    // pixels). Where a window above covers part of the client area, or nothing holds pixels yet,
+    // the whole client area is marked instead.
+    void ScrollContent(int dx, int dy);
+    // The part of the client area no other window covers, clipped by the parents (top-level
+    // coordinates).
+    TRgn UnobscuredClientArea() const;
+
 protected:
     void WndProc(TMessage& m) override;
     virtual void WMPaint(TMessage& m);
