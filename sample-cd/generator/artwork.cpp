@@ -152,7 +152,7 @@ TBitmap CourseCards(const std::vector<TCourse>& courses, TCodePage cp) {
 // ---------------------------------------------------------------- the requirements notice
 
 TBitmap NoticeFrame() {
-    // Gold lines with a light edge outside and a dark one inside; the corners round them off.
+    // Gold lines with a light edge outside and a dark one inside.
     const TColor outer = Rgb(0xFFE7A8), mid = palette::Gold, inner = Rgb(0x8A6418);
     auto band = [&](int i) { return i < 3 ? outer : i < 9 ? mid : inner; };
     return CellArray(12, 12, 8, 1, [&](TCanvas& c, int cell, int) {
@@ -170,15 +170,13 @@ TBitmap NoticeFrame() {
             case 7:  // left
                 for (int i = 0; i < 12; ++i) Fill(c, {i, 0, i + 1, 12}, band(i));
                 break;
-            default: {
-                // Corners: quarter rings centred on the inner corner of the cell.
-                const int cx = cell == 0 || cell == 3 ? 12 : 0, cy = cell == 0 || cell == 1 ? 12 : 0;
-                for (int i = 0; i < 12; ++i) {
-                    const int r = 12 - i;
-                    FillEllipse(c, {cx - r, cy - r, cx + r, cy + r}, band(i));
-                }
-                FillEllipse(c, {cx - 1, cy - 1, cx + 1, cy + 1}, palette::Notice);
-            }
+            default:
+                // Corners: the bands meet at a mitre, as on a picture frame.
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 12; ++x) {
+                        const int fromSide = cell == 0 || cell == 3 ? x : 11 - x, fromEnd = cell <= 1 ? y : 11 - y;
+                        c.SetPixel(x, y, band(std::min(fromSide, fromEnd)));
+                    }
         }
     });
 }
