@@ -69,19 +69,28 @@ TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
 }
 
 // Owns the dispatcher and expands the named addresses with the program's table, the design names
-// looked up in the language folders, as the hidden main window does.
+// looked up in the language folders, and runs the jumps controls post, as the hidden main window
+// does.
 class THomeOwner : public TForm {
     QVA_CLASS(THomeOwner, TForm)
     explicit THomeOwner(TComponent* owner) : TForm(owner), Dispatcher(new TAppDispecer(this)) {
         Dispatcher->SetOwnerWindow(this);
         Dispatcher->Contents()->Name = "MainHook";
-        Dispatcher->OnExpandAddr = [](TAddress* a) {
+        Dispatcher->OnExpandAddr = [this](TAddress* a) {
+            ++Expansions;
             static const std::map<std::string, int> files{{"\\Main\\DemoMain.dfm", df_MainForm},
                                                           {"\\Home\\HomeF.dfm", df_HomeForm}};
             ExpandNamedAddress(*a, [](const std::string& design) { return GetDataFile(files.at(design), true); });
         };
     }
     TAppDispecer* Dispatcher;
+    int Expansions = 0;
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_HOOKJUMP) return Dispatcher->RunPostedJump(m.LParam);
+        TForm::WndProc(m);
+    }
 };
 QVA_DEFINE_CLASS(THomeOwner) {}
 
@@ -129,6 +138,14 @@ TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACour
     cd.Settle();
     EXPECT_TRUE(Near(CardBorderPixel(cd, 0), kPlain)) << std::hex << CardBorderPixel(cd, 0);
     EXPECT_TRUE(Near(CardBorderPixel(cd, 1), kChosen)) << std::hex << CardBorderPixel(cd, 1);
+    // The root form's Home button jumps to the home address again; the home form bound to the same
+    // item stays as it is.
+    EXPECT_EQ(owner->Expansions, 1);
+    cd.rig.sys.InjectClick(kRootLeft + 716 + 28, kRootTop + 24 + 20);
+    cd.Settle();
+    EXPECT_EQ(owner->Expansions, 2);
+    ASSERT_NE(hook->HostedForm(), nullptr);
+    EXPECT_EQ(hook->HostedForm()->Name(), "HomeForm");
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 }
 
