@@ -6,6 +6,7 @@
 #include "framework/framework_classes.h"
 #include "framework/my_timer.h"
 #include "media/media_script.h"
+#include "media/rich_text.h"
 #include "navigation/addr_history_item.h"
 #include "navigation/address.h"
 #include "navigation/jump_dispatcher.h"
@@ -19,6 +20,7 @@ void RegisterDataClasses() {
     RegisterAddressClasses();
     RegisterDispatcherClasses();
     RegisterMediaScriptClasses();
+    RegisterRichTextClasses();
     RegisterBookCardClasses();
     RegisterFrameworkClasses();
     RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),

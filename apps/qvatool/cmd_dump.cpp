@@ -4,6 +4,7 @@
 // compressed. A class the registry does not know fails the read with its name.
 #include "apps/qvatool/command.h"
 #include "apps/qvatool/dump_formats.h"
+#include "core/codepage.h"
 #include "core/drives.h"
 #include "core/file_stream.h"
 #include "core/form_file.h"
@@ -11,6 +12,7 @@
 #include "core/resource_header.h"
 #include "core/stream.h"
 #include "framework/regions.h"
+#include "media/rich_text.h"
 #include "platform/exceptions.h"
 #include "runtime/compressed_stream.h"
 #include "runtime/object_io.h"
@@ -24,6 +26,26 @@
 
 namespace qvatool {
 namespace {
+
+// The items of every rich text among the objects, one a line: index, type and what the item says
+// (a word's text, a control's class and name).
+void ListRichTextItems(qva::TPersistent* object, std::ostream& out) {
+    auto* component = dynamic_cast<qva::TComponent*>(object);
+    if (!component) return;
+    if (auto* text = dynamic_cast<qva::TRichText*>(component)) {
+        out << "\nItems of " << text->GetNamePath() << ":\n";
+        for (int i = 0; i < text->Count(); ++i) {
+            qva::TParItem* item = text->Items(i);
+            out << "  " << i << " " << qva::GetEnumName(qva::TypeInfoOf<qva::TParItemType>(), item->ItemType());
+            if (qva::IsWordType(item->ItemType()))
+                out << " '" << qva::CodePageToUtf8(item->ItemText(0), text->FontAt(i).CodePage()) << "'";
+            else if (qva::TControl* c = item->FindControl())
+                out << " " << c->ClassName() << (c->Name().empty() ? "" : " " + c->Name());
+            out << "\n";
+        }
+    }
+    for (int i = 0; i < component->ComponentCount(); ++i) ListRichTextItems(component->Components(i), out);
+}
 
 void Dump(const std::string& hostPath, const std::string& as) {
     qva::RegisterRuntimeClasses();
@@ -68,6 +90,7 @@ void Dump(const std::string& hostPath, const std::string& as) {
     qva::TStringStream text;
     qva::StreamWriteConfig(text, objects);
     std::cout << text.DataString();
+    for (int i = 0; i < objects.Count(); ++i) ListRichTextItems(static_cast<qva::TPersistent*>(objects[i]), std::cout);
 }
 
 const CommandRegistrar registrar([](CLI::App& tool) {
