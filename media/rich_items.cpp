@@ -81,15 +81,16 @@ QVA_DEFINE_CLASS(TWordObj) { c.Str("T", &TWordObj::T, &TWordObj::SetT); }
 void TWordObj::SetT(const std::string& text) {
     if (text == text_) return;
     text_ = text;
+    measured_ = false;
     if (Item()) Item()->ObjectChanged();
 }
 
 void TWordObj::Measure(TCanvas& canvas) {
     if (!Item()) return;
     TFontHandle& face = canvas.Font.Handle();
-    Item()->Width = static_cast<int16_t>(std::min(face.TextWidth(text_, canvas.Font.CodePage()), 32767));
-    Item()->Height = static_cast<int16_t>(face.Metrics().Height);
-    Item()->Descent = static_cast<int16_t>(face.Metrics().Descent);
+    Item()->Width = face.TextWidth(text_, canvas.Font.CodePage());
+    Item()->Height = face.Metrics().Height;
+    Item()->Descent = face.Metrics().Descent;
 }
 
 void TWordObj::Click() {
@@ -125,7 +126,10 @@ QVA_DEFINE_CLASS(TFontObj) { c.Object("Font", &TFontObj::Font); }
 
 TFontObj::TFontObj() : font_(std::make_shared<TFont>()) {
     font_->OnChange = [this] {
-        if (Item()) Item()->ObjectChanged();
+        if (!Item()) return;
+        // The words after it were measured in this very font object: all must measure again.
+        if (TRichText* t = Item()->RichText()) t->RemeasureAll();
+        Item()->ObjectChanged();
     };
 }
 

@@ -60,7 +60,7 @@ constexpr uint8_t kItemNoGap = 1;    // no word gap after this item
 constexpr uint8_t kItemNoBreak = 2;  // keep on one line with the next (authoring layouts only)
 
 // Geometry an item has before it is laid out.
-constexpr int16_t kNotLaidOut = -9999;
+constexpr int kNotLaidOut = -9999;
 
 // ---- Item objects ------------------------------------------------------------------------------------
 
@@ -100,10 +100,14 @@ class TWordObj : public TParItemObj {
     // The font the word was measured with in the last layout; painting draws with it.
     const std::shared_ptr<const TFont>& MeasuredFont() const { return font_; }
     void SetMeasuredFont(std::shared_ptr<const TFont> font) { font_ = std::move(font); }
+    // Whether the item's size is that of the current text in MeasuredFont.
+    bool Measured() const { return measured_; }
+    void SetMeasured(bool m) { measured_ = m; }
 
 private:
     std::string text_;
     std::shared_ptr<const TFont> font_;
+    bool measured_ = false;
 };
 
 class TRichWord : public TWordObj {
@@ -198,12 +202,12 @@ class TParItem : public TCollectionItem {
     std::string ItemText(int options) const;
     void Assign(const TPersistent* source) override;
 
-    // Layout results (not stored).
-    int16_t Left = kNotLaidOut;
-    int16_t Top = kNotLaidOut;
-    int16_t Width = kNotLaidOut;
-    int16_t Height = kNotLaidOut;
-    int16_t Descent = 0;
+    // Layout results (not stored). Full-width integers: a long text runs far beyond 32767 pixels.
+    int Left = kNotLaidOut;
+    int Top = kNotLaidOut;
+    int Width = kNotLaidOut;
+    int Height = kNotLaidOut;
+    int Descent = 0;
     uint8_t Flags = 0;
     TRTLine* Line = nullptr;
     TSelection* Selection = nullptr;

@@ -19,8 +19,6 @@ constexpr int kTabHeight = 13;
 // Line spacing where no format sets one.
 constexpr double kDefaultLinespace = 1.2;
 
-int16_t Clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
-
 int ItemAscent(const TParItem& item) { return IsNonPrinting(item.Type()) ? 0 : item.Height - item.Descent; }
 
 }  // namespace
@@ -50,7 +48,11 @@ TRichText::TParFormat TRichText::FormatOf(const THrtControl* hrt) const {
 }
 
 void TRichText::Measure(TCanvas& canvas) {
-    layoutFont_ = std::make_shared<TFont>(Font());
+    // A word keeps its size while it is measured in the same font object it was measured in
+    // last: re-layout after an edit measures only what the edit changed.
+    if (!layoutFont_ || !layoutFont_->SameAs(Font())) layoutFont_ = std::make_shared<TFont>(Font());
+    const bool remeasureAll = remeasureAll_;
+    remeasureAll_ = false;
     std::shared_ptr<const TFont> current = layoutFont_;
     TFontHandle* face = &current->Handle();
     TCodePage cp = current->CodePage();
@@ -61,10 +63,12 @@ void TRichText::Measure(TCanvas& canvas) {
             case pt_Word:
             case pt_RichWord: {
                 auto* w = static_cast<TWordObj*>(item->O());
+                if (!remeasureAll && w->Measured() && w->MeasuredFont() == current) break;
                 w->SetMeasuredFont(current);
-                item->Width = Clamp16(face->TextWidth(w->T(), cp));
-                item->Height = Clamp16(face->Metrics().Height);
-                item->Descent = Clamp16(face->Metrics().Descent);
+                w->SetMeasured(true);
+                item->Width = (face->TextWidth(w->T(), cp));
+                item->Height = (face->Metrics().Height);
+                item->Descent = (face->Metrics().Descent);
                 break;
             }
             case pt_Font: {
@@ -110,9 +114,9 @@ void TRichText::Measure(TCanvas& canvas) {
                         control->Perform(kMsgAdjustControlBounds, 0, reinterpret_cast<LPARAM>(&pars));
                     }
                 }
-                item->Width = Clamp16(pars.Width);
-                item->Height = Clamp16(pars.Height);
-                item->Descent = Clamp16(pars.Descent);
+                item->Width = (pars.Width);
+                item->Height = (pars.Height);
+                item->Descent = (pars.Descent);
                 break;
             }
         }
@@ -151,10 +155,10 @@ void TRichText::BuildLines(const TRect& r) {
             const TParItemType t = item->Type();
             const bool printing = !IsNonPrinting(t);
             if (printing && printedSinceTab && !Items(i - 1)->NoGap()) x += kWordGap;
-            item->Left = Clamp16(x);
+            item->Left = (x);
             if (t == pt_Tab) {
                 const std::optional<int> stop = tabs->NextStop(x - r.Left);
-                item->Width = Clamp16(stop ? *stop + r.Left - x : 0);
+                item->Width = (stop ? *stop + r.Left - x : 0);
                 printedSinceTab = false;
             } else if (t == pt_TabDefine) {
                 tabs = static_cast<TTabDefine*>(item->GetControl())->Tabs();
@@ -191,8 +195,8 @@ void TRichText::BuildLines(const TRect& r) {
         for (int k = lineFirst; k <= lineLast; ++k) {
             TParItem* item = Items(k);
             item->Line = line.get();
-            item->Left = Clamp16(item->Left + shift);
-            item->Top = Clamp16(y + ascent - ItemAscent(*item));
+            item->Left = (item->Left + shift);
+            item->Top = (y + ascent - ItemAscent(*item));
             if (!IsNonPrinting(item->Type())) contentBottom = std::max(contentBottom, item->Top + item->Height);
         }
         const double spacing = fmt.Linespace > 0 ? fmt.Linespace : kDefaultLinespace;
@@ -236,7 +240,15 @@ void TRichText::LayOut(const TRect& r) {
 }
 
 void TRichText::Realign() {
-    if (!body_ || updating_ > 0 || layingOut_ || HasState(csLoading) || HasState(csReading) || HasState(csDestroying)) {
+    if (HasState(csLoading) || HasState(csReading)) {
+        layoutDirty_ = true;
+        return;
+    }
+    RealignNow();
+}
+
+void TRichText::RealignNow() {
+    if (!body_ || updating_ > 0 || layingOut_ || HasState(csDestroying)) {
         layoutDirty_ = true;
         return;
     }
@@ -259,7 +271,7 @@ void TRichText::ScrollToPosition(int pos) {
         line->Top += delta;
         line->Bottom += delta;
     }
-    for (int i = 0; i < Count(); ++i) Items(i)->Top = Clamp16(Items(i)->Top + delta);
+    for (int i = 0; i < Count(); ++i) Items(i)->Top = (Items(i)->Top + delta);
     layingOut_ = true;
     TScopeExit done([&] { layingOut_ = false; });
     PlaceControls();

@@ -14,9 +14,10 @@ void TRichText::WMEraseBkgnd(TMessage& m) {
 void TRichText::PaintWindow(TCanvas& canvas) {
     if (layoutDirty_ && !Updating()) Realign();
     const TRect clip = canvas.ClipRect();
+    TSwitcher* bkgnd = BkgndBmp();
     if (OnPaintBkgnd) {
         OnPaintBkgnd(this, &canvas);
-    } else {
+    } else if (!bkgnd || !PaintSwitcherBackground(*bkgnd, canvas, *this)) {
         canvas.Brush.Color = Color();
         canvas.Brush.Style = bsSolid;
         canvas.FillRect(clip);

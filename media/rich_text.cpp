@@ -430,7 +430,8 @@ void TRichText::Loaded() {
             if (auto* h = dynamic_cast<THrtControl*>(Items(i)->Type() == pt_Hrt ? Items(i)->GetControl() : nullptr)) h->SetRichText(this);
     }
     ActivateBookmarks();
-    Realign();
+    // Still marked as loading here: the layout held back during the read happens now, once.
+    RealignNow();
 }
 
 void TRichText::ActivateBookmarks() {

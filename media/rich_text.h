@@ -118,6 +118,8 @@ class TRichText : public TScrollingWinControl {
     void Realign();
     void LayOut(const TRect& r);
     void MarkLayoutDirty() { layoutDirty_ = true; }
+    // A font the words were measured in changed in place.
+    void RemeasureAll() { remeasureAll_ = true; layoutDirty_ = true; }
     // Items were added or removed: the selections follow their items when the update ends.
     void MarkStructureChanged() { structureChanged_ = true; layoutDirty_ = true; }
     int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -187,6 +189,8 @@ private:
     friend class TParBody;
     friend class TTextBookmark;
     void BodyChanged();
+    // Realign without waiting for the read to end.
+    void RealignNow();
     void ResyncSelections();
     void AttachControl(TControl* control);
     void RenameForInsert(TControl* control);
@@ -212,6 +216,7 @@ private:
     int updating_ = 0;
     bool layoutDirty_ = true;
     bool structureChanged_ = false;
+    bool remeasureAll_ = true;
     bool layingOut_ = false;
     std::vector<std::unique_ptr<TRTLine>> lines_;
     std::vector<std::unique_ptr<TSelection>> selections_;

@@ -1,0 +1,336 @@
+// Rich-text layout, painting and the mouse on a headless desktop: line breaking, gaps, tabs,
+// paragraph formats, line spacing, hit testing, hover, clicks and drag selection, cover controls,
+// and the pixels of a Czech text.
+#include "media/rich_text.h"
+
+#include "core/codepage.h"
+#include "framework/framework_classes.h"
+#include "support/app_rig.h"
+#include "ui/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace qva;
+
+namespace {
+
+struct RichLayoutTest : ::testing::Test {
+    test::AppRig rig;
+    TForm form;
+    TRichText* text;
+    RichLayoutTest() {
+        RegisterFrameworkClasses();
+        RegisterRichTextClasses();
+        form.SetBounds(0, 0, 500, 400);
+        text = new TRichText(&form);
+        text->SetName("Text");
+        text->SetParent(&form);
+        text->SetBounds(0, 0, 300, 300);
+        text->Font().SetName("Arial");
+        text->Font().SetSize(10);
+        form.Show();
+        rig.Pump();
+    }
+    int W(const std::string& word) const { return text->Font().Handle().TextWidth(word, text->Font().CodePage()); }
+    int LineHeight() const { return text->Font().Metrics().Height; }
+    TParItem* It(int i) { return text->Items(i); }
+    int LineOf(int i) {
+        for (int l = 0; l < text->LineCount(); ++l)
+            if (It(i)->Line == text->Lines(l)) return l;
+        return -1;
+    }
+    THrtControl* Hrt(int i) { return static_cast<THrtControl*>(It(i)->GetControl()); }
+    TPoint ScreenOf(int x, int y) { return text->ClientToScreen({x, y}); }
+    TPoint Middle(int i) { return {It(i)->Left + It(i)->Width / 2, It(i)->Top + It(i)->Height / 2}; }
+};
+
+TEST_F(RichLayoutTest, WordsBreakAtTheRightLimitWithFourPixelGaps) {
+    text->InsertMarkup(0, "alpha beta gamma");
+    EXPECT_EQ(text->LineCount(), 1);
+    EXPECT_EQ(It(0)->Left, 0);
+    EXPECT_EQ(It(1)->Left, W("alpha") + 4);
+    EXPECT_EQ(It(2)->Left, W("alpha") + 4 + W("beta") + 4);
+
+    // Exactly wide enough for two words: the third starts a line of its own.
+    text->SetWidth(W("alpha") + 4 + W("beta"));
+    EXPECT_EQ(text->LineCount(), 2);
+    EXPECT_EQ(LineOf(1), 0);
+    EXPECT_EQ(LineOf(2), 1);
+    EXPECT_EQ(It(2)->Left, 0);
+    // Narrower than one word: each word alone on its line, none dropped.
+    text->SetWidth(W("gamma") - 5);
+    EXPECT_EQ(text->LineCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(It(i)->Left, 0);
+}
+
+TEST_F(RichLayoutTest, NoGapAfterATabANoGapItemOrAtTheStartOfALine) {
+    text->InsertMarkup(0, "ab\tcd ef gh");
+    It(3)->Flags |= kItemNoGap;
+    text->Realign();
+    EXPECT_EQ(It(1)->Left, W("ab"));         // the tab starts where the word ends
+    EXPECT_EQ(It(2)->Left, 40);              // the next stop of the default table
+    EXPECT_EQ(It(3)->Left, 40 + W("cd") + 4);
+    EXPECT_EQ(It(4)->Left, It(3)->Right());  // NoGap on "ef"
+}
+
+TEST_F(RichLayoutTest, TabStopsComeFromTheTabDefinitionInForce) {
+    int i = text->InsertMarkup(0, "a\tb");
+    auto* tabs = new TTabDefine(nullptr);
+    tabs->Tabs()->AddTab(100);
+    tabs->Tabs()->AddTab(150);
+    i = text->InsertControl(i, tabs);
+    i = text->InsertMarkup(i, "<#hrt#> c\td\te\tf");
+    EXPECT_EQ(It(2)->Left, 40);   // the default stops before the definition
+    EXPECT_EQ(It(7)->Left, 100);  // its stops after it, in the next paragraph too
+    EXPECT_EQ(It(9)->Left, 150);
+    // After the last stop a tab takes no width.
+    EXPECT_EQ(It(10)->Width, 0);
+    EXPECT_EQ(It(11)->Left, It(9)->Right());
+}
+
+TEST_F(RichLayoutTest, ParagraphFormatsAlignIndentAndSpaceTheirLines) {
+    text->InsertMarkup(0, "left <#hrt|P1#> right <#hrt|P2#> centre <#hrt|P3#> default <#hrt|P4#>");
+    Hrt(3)->SetAlignment(pa_Right);
+    Hrt(5)->SetAlignment(pa_Center);
+    Hrt(7)->SetFirstLineIndent(20);
+    Hrt(7)->Margins()->SetTop(8);
+    const int width = text->ClientWidth();
+    EXPECT_EQ(It(0)->Left, 0);
+    EXPECT_EQ(It(2)->Right(), width);
+    EXPECT_EQ(It(4)->Left, (width - W("centre")) / 2);
+    EXPECT_EQ(It(6)->Left, 20);
+    // Lines 1.2 line heights apart; the fourth paragraph starts 8 pixels lower still.
+    const int step = static_cast<int>(std::nearbyint(LineHeight() * 1.2));
+    EXPECT_EQ(It(2)->Top - It(0)->Top, step);
+    EXPECT_EQ(It(4)->Top - It(2)->Top, step);
+    EXPECT_EQ(It(6)->Top - It(4)->Top, step + 8);
+    // A text-wide alignment holds where a paragraph sets none.
+    text->SetParAlignment(pa_Right);
+    EXPECT_EQ(It(0)->Right(), width);
+    EXPECT_EQ(It(4)->Left, (width - W("centre")) / 2);
+    // Line spacing of a paragraph.
+    text->SetParAlignment(pa_Left);
+    Hrt(1)->SetParLinespace(2);
+    EXPECT_EQ(It(2)->Top - It(0)->Top, LineHeight() * 2);
+    Hrt(1)->SetParLinespace(-1);  // ignored
+    EXPECT_EQ(Hrt(1)->ParLinespace(), 2);
+}
+
+TEST_F(RichLayoutTest, SoftBreaksEndLinesAndSoftParagraphsIndent) {
+    text->SetParFirstLineIndent(10);
+    text->InsertMarkup(0, "one two three");
+    text->InsertParItem(1, pt_SoftSrt);
+    text->InsertParItem(3, pt_SoftHrt);
+    EXPECT_EQ(text->LineCount(), 3);
+    EXPECT_EQ(It(0)->Left, 10);
+    EXPECT_EQ(It(2)->Left, 0);   // a line break: no indent
+    EXPECT_EQ(It(4)->Left, 10);  // a paragraph break: indent again
+    EXPECT_EQ(text->ContentSize().Y, It(4)->Top + It(4)->Height);
+}
+
+TEST_F(RichLayoutTest, HitTestingSharesGapsAndFollowsLines) {
+    text->InsertMarkup(0, "alpha beta <#hrt#> gamma");
+    const int gapMiddle = (It(0)->Right() + It(1)->Left) / 2;
+    EXPECT_EQ(text->ItemAtPoint({1, It(0)->Top + 1}), It(0));
+    EXPECT_EQ(text->ItemAtPoint({gapMiddle, It(0)->Top + 1}), It(0));
+    EXPECT_EQ(text->ItemAtPoint({gapMiddle + 2, It(0)->Top + 1}), It(1));
+    EXPECT_EQ(text->ItemAtPoint({It(1)->Right() + 10, It(0)->Top + 1}), nullptr);
+    EXPECT_EQ(text->ItemAtPoint({1, It(3)->Top + 1}), It(3));
+    // By line, as dragging asks: beyond the end of a line is its last item; above and below the
+    // text are its ends.
+    EXPECT_EQ(text->ItemAtLinePoint({250, It(0)->Top + 1}), It(2));
+    EXPECT_EQ(text->ItemAtLinePoint({1, -5}), It(0));
+    EXPECT_EQ(text->ItemAtLinePoint({1, 290}), It(3));
+}
+
+TEST_F(RichLayoutTest, ClickingAWordReportsItAndItsBookmarkClick) {
+    text->InsertMarkup(0, "plain <#bk|Link#> linked <#bk|Link_End#> after");
+    auto* bk = static_cast<TTextBookmark*>(form.FindComponent("Link"));
+    bk->SelectionPar()->Actions = {ba_Selection};
+    int bookmarkClicks = 0;
+    bk->SelectionPar()->OnClick = [&](TObject*) { ++bookmarkClicks; };
+    bk->SelectionPar()->Activate();
+    std::vector<std::string> clicked;
+    text->OnItemClick = [&](TObject*, TParItem* item) { clicked.push_back(item->ItemText(0)); };
+    for (int i : {0, 2, 4}) {
+        const TPoint p = ScreenOf(Middle(i).X, Middle(i).Y);
+        rig.sys.InjectClick(p.X, p.Y);
+        rig.Pump();
+    }
+    EXPECT_EQ(clicked, (std::vector<std::string>{"plain", "linked", "after"}));
+    EXPECT_EQ(bookmarkClicks, 1);
+}
+
+TEST_F(RichLayoutTest, DraggingSelectsAcrossLinesOnceThePointerMovedFivePixels) {
+    text->MouseActivity = {ma_AcceptSelection};
+    text->InsertMarkup(0, "one two <#hrt#> three four");
+    bool asked = false;
+    text->OnStartSelection = [&](TRichText*, bool&, TParItem*) { asked = true; };
+    const TPoint start = ScreenOf(It(1)->Left + 2, It(1)->Top + 2);
+    rig.sys.InjectMouseDown(start.X, start.Y);
+    rig.sys.InjectMouseMove(start.X + 4, start.Y, ssLeft);
+    rig.Pump();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(text->MouseSelection()->Empty());
+    const TPoint end = ScreenOf(It(4)->Left + 2, It(4)->Top + 2);
+    rig.sys.InjectMouseMove(end.X, end.Y, ssLeft);
+    rig.sys.InjectMouseUp(end.X, end.Y);
+    rig.Pump();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(text->MouseSelection()->First(), 1);
+    EXPECT_EQ(text->MouseSelection()->Last(), 4);
+    EXPECT_EQ(text->RangeText({text, 1, 4}, 0), "two three four");
+    // Across the line end the selection reaches the window's edges.
+    EXPECT_EQ(text->ItemHitRect(1).Right, text->ClientWidth());
+    EXPECT_EQ(text->ItemHitRect(3).Left, 0);
+    // Asking to ignore the drag keeps the selection from starting.
+    text->OnStartSelection = [&](TRichText*, bool& ignore, TParItem*) { ignore = true; };
+    rig.sys.InjectMouseDown(start.X, start.Y);
+    rig.sys.InjectMouseMove(end.X, end.Y, ssLeft);
+    rig.sys.InjectMouseUp(end.X, end.Y);
+    rig.Pump();
+    EXPECT_TRUE(text->MouseSelection()->Empty());
+}
+
+TEST_F(RichLayoutTest, HoveringABookmarkedWordReportsItAndTakesTheBookmarksCursor) {
+    text->InsertMarkup(0, "plain <#bk|Hot#> hot <#bk|Hot_End#> after");
+    auto* bk = static_cast<TTextBookmark*>(form.FindComponent("Hot"));
+    bk->SelectionPar()->Actions = {ba_Selection};
+    bk->SelectionPar()->Cursor = crHandPoint;
+    bk->SelectionPar()->Activate();
+    std::vector<std::string> seen;
+    text->OnItemMouseEnter = [&](TObject*, TParItem* item) { seen.push_back("enter " + item->ItemText(0)); };
+    text->OnItemMouseLeave = [&](TObject*, TParItem* item) { seen.push_back("leave " + item->ItemText(0)); };
+    bk->SelectionPar()->OnMouseEnter = [&](TObject*, bool in) { seen.push_back(in ? "bookmark in" : "bookmark out"); };
+    auto moveTo = [&](int item) {
+        const TPoint p = ScreenOf(Middle(item).X, Middle(item).Y);
+        rig.sys.InjectMouseMove(p.X, p.Y);
+        rig.Pump();
+        text->CheckHover();
+    };
+    moveTo(0);
+    EXPECT_EQ(text->Cursor(), crDefault);
+    moveTo(2);
+    EXPECT_EQ(text->HoveredItem(), It(2));
+    EXPECT_EQ(text->Cursor(), crHandPoint);
+    moveTo(4);
+    EXPECT_EQ(text->Cursor(), crDefault);
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter plain", "leave plain", "enter hot", "bookmark in", "leave hot",
+                                              "bookmark out", "enter after"}));
+}
+
+TEST_F(RichLayoutTest, ACoverControlLiesOverItsParagraphAndTakesItsClicks) {
+    text->InsertMarkup(0, "first para <#hrt|P1#> second <#hrt|P2#>");
+    THrtControl* p2 = Hrt(4);
+    int clicks = 0;
+    p2->CCOnClick = [&](TObject*) { ++clicks; };
+    p2->SetCCExist(true);
+    p2->SetCCAdjustment(la_Full);
+    ASSERT_NE(p2->Cover(), nullptr);
+    const TRect b = p2->Cover()->BoundsRect();
+    EXPECT_EQ(b.Left, 0);
+    EXPECT_EQ(b.Right, text->ClientWidth());
+    EXPECT_EQ(b.Top, It(3)->Line->Top);
+    EXPECT_EQ(b.Bottom, It(3)->Line->Bottom);
+    const TPoint p = ScreenOf(Middle(3).X, Middle(3).Y);
+    rig.sys.InjectClick(p.X, p.Y);
+    rig.Pump();
+    EXPECT_EQ(clicks, 1);
+    // Without hit testing the words below take the click.
+    p2->SetCCUssage({uf_Clipping});
+    int wordClicks = 0;
+    text->OnItemClick = [&](TObject*, TParItem*) { ++wordClicks; };
+    rig.sys.InjectClick(p.X, p.Y);
+    rig.Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(wordClicks, 1);
+}
+
+TEST_F(RichLayoutTest, ScrollingMovesTheLinesAndRepaintsTheText) {
+    std::string markup;
+    for (int i = 0; i < 60; ++i) markup += "line" + std::to_string(i) + " <#hrt#> ";
+    text->InsertMarkup(0, markup);
+    ASSERT_GT(text->ScrollRange(), 0);
+    EXPECT_EQ(text->ScrollRange(), text->ContentHeight() - text->ClientHeight());
+    const int top = It(2)->Top;
+    text->ScrollToPosition(30);
+    EXPECT_EQ(It(2)->Top, top - 30);
+    EXPECT_EQ(text->ItemAtPoint({1, It(2)->Top + 1}), It(2));
+    text->ScrollToPosition(1 << 20);
+    EXPECT_EQ(text->ScrollPosition(), text->ScrollRange());
+}
+
+// ---- pixels ------------------------------------------------------------------------------------------------
+
+// The rows and columns of a rectangle of the screen that hold ink (pixels other than the background).
+struct Ink {
+    int Top = 1 << 30, Bottom = -1, Left = 1 << 30, Right = -1;
+    bool Any() const { return Bottom >= 0; }
+};
+
+Ink InkIn(test::AppRig& rig, TRect r, uint32_t background) {
+    Ink ink;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (rig.Pixel({x, y}) != background) {
+                ink.Top = std::min(ink.Top, y);
+                ink.Bottom = std::max(ink.Bottom, y);
+                ink.Left = std::min(ink.Left, x);
+                ink.Right = std::max(ink.Right, x);
+            }
+    return ink;
+}
+
+TEST_F(RichLayoutTest, CzechParagraphsInTwoFontsDrawTheirGlyphsWhereLayoutPutThem) {
+    text->SetColor(clWhite);
+    text->Font().SetCharset(EASTEUROPE_CHARSET);
+    // "Příliš žluťoučký kůň" / bold serif "úpěl ďábelské ódy", in Windows-1250.
+    text->InsertMarkup(0, Utf8ToCodePage("Příliš žluťoučký kůň <#hrt#> <$TFnt Font.Name = 'Times New Roman' Font.Size = 14 "
+                                         "IncludeStyle = True Font.Style = [fsBold]$> úpěl ďábelské ódy <#hrt#>",
+                                         TCodePage::cp1250));
+    rig.Pump();
+    const uint32_t white = ColorToPixel(clWhite);
+    auto rectOf = [&](int i) {
+        const TPoint tl = ScreenOf(It(i)->Left, It(i)->Top);
+        return Bounds(tl.X, tl.Y, It(i)->Width, It(i)->Height);
+    };
+    // Every word has ink inside its box; the gaps between words of a line have none.
+    for (int i : {0, 1, 2, 5, 6, 7}) EXPECT_TRUE(InkIn(rig, rectOf(i), white).Any()) << i;
+    const TPoint gap = ScreenOf(It(0)->Right() + 1, It(0)->Top);
+    EXPECT_FALSE(InkIn(rig, Bounds(gap.X, gap.Y, 2, It(0)->Height), white).Any());
+    // The second paragraph is in the larger font, on the next line.
+    EXPECT_GT(It(5)->Height, It(0)->Height);
+    EXPECT_GE(It(5)->Top, It(0)->Top + It(0)->Height);
+    // "ř" (0xF8 in Windows-1250) carries a háček above the x-height, which "r" beside it lacks: the
+    // glyph is the Czech letter, not the Western "ø" of the same byte.
+    text->InsertWord(text->Count(), "\xF8r");
+    rig.Pump();
+    const int n = text->Count() - 1;
+    const TRect box = rectOf(n);
+    const int half = static_cast<TWordObj*>(It(n)->O())->MeasuredFont()->Handle().TextWidth("\xF8", TCodePage::cp1250);
+    const Ink hacek = InkIn(rig, {box.Left, box.Top, box.Left + half, box.Bottom}, white);
+    const Ink plain = InkIn(rig, {box.Left + half, box.Top, box.Right, box.Bottom}, white);
+    ASSERT_TRUE(hacek.Any());
+    ASSERT_TRUE(plain.Any());
+    EXPECT_LT(hacek.Top, plain.Top - 1);
+}
+
+TEST_F(RichLayoutTest, SelectionBackgroundsFillTheHitRectanglesOfTheirWords) {
+    text->SetColor(clWhite);
+    text->InsertMarkup(0, "one two <#hrt#> three");
+    TSelection* sel = text->AddSelection("s", clRed, nullptr);
+    sel->SetInterval(1, 3);
+    rig.Pump();
+    const uint32_t red = ColorToPixel(clRed);
+    // To the right edge after "two" (the selection goes on below), from x 0 before "three".
+    EXPECT_EQ(rig.Pixel(ScreenOf(text->ClientWidth() - 1, It(1)->Top + 1)), red);
+    EXPECT_EQ(rig.Pixel(ScreenOf(0, It(3)->Top + 1)), red);
+    // Not behind "one".
+    EXPECT_NE(rig.Pixel(ScreenOf(It(0)->Left + 1, It(0)->Top + 1)), red);
+}
+
+}  // namespace
