@@ -9,6 +9,7 @@
 #include "framework/nc_manager.h"
 #include "framework/sx_form.h"
 #include "support/app_rig.h"
+#include "support/exception_message.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace qva;
+using qva::test::MessageOf;
 
 namespace {
 
@@ -88,16 +90,6 @@ struct NCManagerTest : ::testing::Test {
     TFramedForm form{nullptr};
     TNCManager* manager = nullptr;
 };
-
-template <class F>
-std::string MessageOf(F f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
-}
 
 }  // namespace
 

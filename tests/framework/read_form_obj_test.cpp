@@ -16,6 +16,7 @@
 #include "support/app_rig.h"
 #include "support/recording_services.h"
 #include "support/temp_dir.h"
+#include "support/exception_message.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <string>
 
 using namespace qva;
+using qva::test::MessageOf;
 using namespace qva::test;
 
 namespace {
@@ -39,18 +41,6 @@ std::string Compressed(const std::string& bytes) {
     packed.WriteBuffer(kCompressedSignature, sizeof kCompressedSignature);
     ImplodeStream(plain, packed, CMP_BINARY, 4096);
     return packed.DataString();
-}
-
-template <class F>
-std::string MessageOf(F f) {
-    try {
-        f();
-    } catch (const EAbort&) {
-        return "(abort)";
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
 }
 
 const char* const kLeafFile =

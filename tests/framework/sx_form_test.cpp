@@ -12,6 +12,7 @@
 #include "runtime/pkware_codec.h"
 #include "support/app_rig.h"
 #include "support/recording_services.h"
+#include "support/exception_message.h"
 #include "ui/form_resources.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace qva;
+using qva::test::MessageOf;
 using namespace qva::test;
 
 namespace {
@@ -37,18 +39,6 @@ struct SXFormTest : ::testing::Test {
     RecordingServices services;
     std::vector<std::string> reported;
 };
-
-template <class F>
-std::string MessageOf(F f) {
-    try {
-        f();
-    } catch (const EAbort&) {
-        return "(abort)";
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
-}
 
 // A form whose class has a layout only in a compressed built-in resource.
 class TPackedForm : public TSXForm {

@@ -1,19 +1,13 @@
 #include "navigation/address.h"
 
+#include "support/exception_message.h"
+
 #include <gtest/gtest.h>
 
 using namespace qva;
+using qva::test::MessageOf;
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
-}
 
 TFormValue* AddForm(TAddress& a, const std::string& hook, const std::string& file) {
     auto* v = static_cast<TFormValue*>(AddHook(*a.Hooks())->AddrItem());

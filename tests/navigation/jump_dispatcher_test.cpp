@@ -6,27 +6,17 @@
 
 #include "core/string_list.h"
 #include "runtime/context.h"
+#include "support/exception_message.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace qva;
+using qva::test::MessageOf;
 using namespace qva::test;
 
 namespace {
-
-template <class F>
-std::string MessageOf(F f) {
-    try {
-        f();
-    } catch (const EAbort&) {
-        return "(abort)";
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
-}
 
 struct DispatcherTest : ::testing::Test, JumpRig {
     DispatcherTest() {

@@ -8,23 +8,14 @@
 #include "support/http_test_server.h"
 #include "support/recording_services.h"
 #include "support/temp_dir.h"
+#include "support/exception_message.h"
 
 #include <gtest/gtest.h>
 
 using namespace qva;
+using qva::test::MessageOf;
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EAbort&) {
-        return "(abort)";
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
-}
 
 class ContextTest : public ::testing::Test {
 protected:

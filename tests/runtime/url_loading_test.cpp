@@ -6,6 +6,7 @@
 #include "platform/user_settings.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
+#include "support/exception_message.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using namespace qva;
+using qva::test::MessageOf;
 using qva::test::HttpRoute;
 
 namespace {
@@ -52,15 +54,6 @@ protected:
     test::VirtualDrives drives;
     test::HttpTestServer server;
 };
-
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return "(no exception)";
-}
 
 }  // namespace
 
