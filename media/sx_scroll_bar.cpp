@@ -78,6 +78,14 @@ void TSXScrollBar::SetKind(TScrollBarKind kind) {
 }
 
 void TSXScrollBar::SetParams(int position, int min, int max) {
+    if (HasState(csLoading)) {
+        // A file gives Position, Min and Max one at a time, in that order: they are checked
+        // together once the bar is read.
+        position_ = position;
+        min_ = min;
+        max_ = max;
+        return;
+    }
     if (max < min) throw EInvalidOperation("TSXScrollBar.SetParams: Max < Min");
     position = std::clamp(position, min, max);
     const bool changed = position != position_;
@@ -288,7 +296,7 @@ void TSXScrollBar::Loaded() {
             SetHeight(t->CellHeight());
     }
     // Nothing to scroll until the control gives the bar its range.
-    SetParams(position_, min_, std::max(min_, kInvisibleMax));
+    SetParams(position_, std::min(min_, kInvisibleMax), kInvisibleMax);
     SetVisible(false);
     TControl* c = scrolled_.Get();
     if (autoAlign_ && c) AlignToControl(c, false);

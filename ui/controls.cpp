@@ -748,11 +748,15 @@ void TWinControl::PaintArea(const TRgn& area) {
 
     // Windowed children, top first: each gets what shows of it; the rest is this control's own.
     TRgn own = mine & TRgn(client);
+    // A long scrolled column of children costs only those the area reaches.
+    const TRect reach = own.Bounds();
     std::vector<std::pair<TWinControl*, TRgn>> children;
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         auto* w = dynamic_cast<TWinControl*>(*it);
         if (!w || !w->Visible()) continue;
-        const TRgn childRect(w->BoundsRect().Offset(origin.X, origin.Y).Intersect(client));
+        const TRect box = w->BoundsRect().Offset(origin.X, origin.Y).Intersect(client);
+        if (box.Intersect(reach).IsEmpty()) continue;
+        const TRgn childRect(box);
         TRgn part = own & childRect;
         own = own - childRect;
         if (!part.IsEmpty()) children.emplace_back(w, std::move(part));
