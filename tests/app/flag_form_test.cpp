@@ -11,8 +11,7 @@
 #include "runtime/compressed_stream.h"
 #include "runtime/context.h"
 #include "core/scope_guard.h"
-#include "support/app_rig.h"
-#include "support/temp_dir.h"
+#include "support/skinned_cd.h"
 #include "ui/form_resources.h"
 #include "ui/messages.h"
 
@@ -26,41 +25,16 @@ using namespace qva;
 
 namespace {
 
-constexpr const char* kFlagsFolder = "E:\\QVA\\QVA\\QVADemo\\Design\\Picts\\Flags\\";
-
-// Row r, column c of a skin: red 0x20 * (r + 1) + 1, green 3 * c + 1, blue `tone`.
-TColor CellColor(int row, int column, int tone) {
-    return RGBColor(static_cast<uint8_t>(0x20 * (row + 1) + 1), static_cast<uint8_t>(3 * column + 1),
-                    static_cast<uint8_t>(tone));
-}
-uint32_t CellPixel(int row, int column, int tone) { return ColorToPixel(CellColor(row, column, tone)); }
-
-// An 8-bit skin of flat cells on the CD.
-void WriteSkin(const std::string& name, int columns, int rows, int cellWidth, int cellHeight, int tone) {
-    TBitmap b(columns * cellWidth, rows * cellHeight);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            b.Canvas().Brush.Color = CellColor(r, c, tone);
-            b.Canvas().FillRect(Bounds(c * cellWidth, r * cellHeight, cellWidth, cellHeight));
-        }
-    b.SetPixelFormat(pf8bit);
-    b.SaveToFile(std::string(kFlagsFolder) + name);
-}
-
-struct FlagFormTest : ::testing::Test {
-    FlagFormTest() {
+// Skin cells of column c have green 3 × c + 1: the flags skin has 21 columns.
+struct FlagFormTest : ::testing::Test, test::SkinnedCd {
+    FlagFormTest() : SkinnedCd("Design\\Picts\\Flags\\", 3) {
         RegisterDataClasses();
-        GetContext().Reset();
-        drives.MountDrive('E');
-        drives.root().MakeDirs("E/QVA/QVA/QVADemo/Design/Picts/Flags");
-        GetContext().SetServerPath("E:\\QVA\\QVA\\QVADemo\\");
         ResetSettings();
         SetInstallFailed(false);
     }
     ~FlagFormTest() override {
         SetInstallFailed(false);
         ResetSettings();
-        GetContext().Reset();
     }
     void WriteSkins() {
         WriteSkin("SetupVlajkySX4.bmp", 21, 4, 85, 61, 0x40);
@@ -92,8 +66,6 @@ struct FlagFormTest : ::testing::Test {
         return ChooseInstallLanguage();
     }
 
-    test::VirtualDrives drives;
-    test::AppRig rig{1024, 768};
     int dialogs = 0;
 };
 

@@ -5,8 +5,7 @@
 #include "app/program_start.h"
 #include "core/scope_guard.h"
 #include "runtime/context.h"
-#include "support/app_rig.h"
-#include "support/temp_dir.h"
+#include "support/skinned_cd.h"
 
 #include <gtest/gtest.h>
 
@@ -17,38 +16,10 @@ using namespace qva;
 
 namespace {
 
-constexpr const char* kDialogFolder = "E:\\QVA\\QVA\\QVADemo\\Design\\Picts\\Dialog\\";
-
-// Column c, row r of a skin: red 0x20 * (r + 1) + 1, green 0x10 * c + 1, blue `tone`.
-TColor CellColor(int row, int column, int tone) {
-    return RGBColor(static_cast<uint8_t>(0x20 * (row + 1) + 1), static_cast<uint8_t>(0x10 * column + 1),
-                    static_cast<uint8_t>(tone));
-}
-uint32_t CellPixel(int row, int column, int tone) { return ColorToPixel(CellColor(row, column, tone)); }
-
-void WriteSkin(const std::string& name, int columns, int rows, int cellWidth, int cellHeight, int tone) {
-    TBitmap b(columns * cellWidth, rows * cellHeight);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            b.Canvas().Brush.Color = CellColor(r, c, tone);
-            b.Canvas().FillRect(Bounds(c * cellWidth, r * cellHeight, cellWidth, cellHeight));
-        }
-    b.SetPixelFormat(pf8bit);
-    b.SaveToFile(std::string(kDialogFolder) + name);
-}
-
-struct RequirementsTest : ::testing::Test {
-    RequirementsTest() {
-        RegisterProgramClasses();
-        GetContext().Reset();
-        drives.MountDrive('E');
-        drives.root().MakeDirs("E/QVA/QVA/QVADemo/Design/Picts/Dialog");
-        GetContext().SetServerPath("E:\\QVA\\QVA\\QVADemo\\");
-    }
-    ~RequirementsTest() override {
-        FreeRequirementsForm();
-        GetContext().Reset();
-    }
+// Skin cells of column c have green 0x10 × c + 1.
+struct RequirementsTest : ::testing::Test, test::SkinnedCd {
+    RequirementsTest() : SkinnedCd("Design\\Picts\\Dialog\\", 0x10) { RegisterProgramClasses(); }
+    ~RequirementsTest() override { FreeRequirementsForm(); }
     void WriteSkins() {
         WriteSkin("Frmbor.bmp", 8, 1, 6, 6, 0x40);
         WriteSkin("BtOK.bmp", 1, 4, 72, 29, 0x80);
@@ -76,8 +47,6 @@ struct RequirementsTest : ::testing::Test {
         ShowRequirementsMessage(text);
     }
 
-    test::VirtualDrives drives;
-    test::AppRig rig{1024, 768};
     int leftOpen = 0;
 };
 
