@@ -144,9 +144,10 @@ void TSXScrollingWinControl::AlignControls() {
 
 void TSXScrollingWinControl::ChildBoundsChanged(TControl*) { UpdateScrollRanges(); }
 
-void TSXScrollingWinControl::Resize() {
-    TScrollingWinControl::Resize();
-    // A control that only moved realigns nothing, but its bars follow it.
+void TSXScrollingWinControl::SetBounds(int left, int top, int width, int height) {
+    TScrollingWinControl::SetBounds(left, top, width, height);
+    if (HasState(csLoading)) return;
+    // A control that only moved lays nothing out again, but its bars follow it.
     for (TSXScrollBar* bar : {vbar_.Get(), hbar_.Get()})
         if (bar && bar->AutoAlign() && bar->Visible() && bar->Parent() == Parent()) bar->AlignToControl(this, false);
 }

@@ -50,6 +50,8 @@ class TSXScrollingWinControl : public TScrollingWinControl {
     virtual void UpdateScrollRanges();
     // The content's extent (scrolled offsets included) that the default ranges come from.
     TPoint ChildrenExtent() const;
+    // The bars that place themselves follow the control.
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     void WndProc(TMessage& m) override;
@@ -57,7 +59,6 @@ protected:
     void AlignControls() override;
     void ChildBoundsChanged(TControl* child) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
-    void Resize() override;
     void Loaded() override;
 
 private:

@@ -145,8 +145,12 @@ TEST_F(BoxTest, TheBackgroundComesFromTheColourTheHandlerOrNothingAndTheEventsFo
     box->SetHeight(90);
     EXPECT_EQ(resized, 1);
     EXPECT_GE(aligned, 1);
-    box->SetLeft(20);  // a move is no resize
+    box->SetLeft(20);  // a move is no resize, but the bar follows
     EXPECT_EQ(resized, 1);
+    stripes->SetHeight(400);
+    ASSERT_TRUE(bar->Visible());
+    box->SetLeft(30);
+    EXPECT_EQ(bar->BoundsRect(), (TRect{214, 10, 230, 100}));
 }
 
 TEST(SXScrollingForm, AFormFileNamesABoxAndItsBarWhichTakesItsWidthFromTheThumbAndShowsWhenNeeded) {
@@ -191,6 +195,11 @@ TEST(SXScrollingForm, AFormFileNamesABoxAndItsBarWhichTakesItsWidthFromTheThumbA
     ThumbBMP = Thumbs
     SBStyle = [ssZemfi]
   end
+  object Spare: TSXScrollBar
+    Min = 150
+    Max = 400
+    AutoAlign = False
+  end
 end
 )");
     auto* box = dynamic_cast<TSXScrollBox*>(form.FindComponent("Box"));
@@ -207,6 +216,12 @@ end
     EXPECT_EQ(bar->Max(), 200);
     EXPECT_EQ(box->ClientWidth(), 188);
     EXPECT_FALSE(bar->RepeatTimer()->Enabled());
+    // Min is read before Max: a Min above the default Max is no error.
+    auto* spare = dynamic_cast<TSXScrollBar*>(form.FindComponent("Spare"));
+    ASSERT_TRUE(spare);
+    EXPECT_EQ(spare->Min(), 150);
+    EXPECT_EQ(spare->Position(), 150);
+    EXPECT_FALSE(spare->Visible());
 
     inner->SetHeight(60);  // it all fits now
     EXPECT_FALSE(bar->Visible());
