@@ -1,6 +1,7 @@
 #include "app/data_classes.h"
 
 #include "app/access_data.h"
+#include "app/hidden_form.h"
 #include "core/class_registry.h"
 #include "framework/form_par.h"
 #include "framework/framework_classes.h"
@@ -23,6 +24,7 @@ void RegisterDataClasses() {
     RegisterRichTextClasses();
     RegisterBookCardClasses();
     RegisterFrameworkClasses();
+    RegisterHiddenFormClasses();
     RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),
                      TQvaDemoHistListItem::StaticClass(), TAddrHistoryItem::StaticClass()});
 }

@@ -7,7 +7,6 @@
 #include "app/presentation_settings.h"
 #include "app/requirements_form.h"
 #include "core/paths.h"
-#include "framework/hover_tracker.h"
 #include "framework/idle_manager.h"
 #include "runtime/book_card.h"
 #include "runtime/context.h"
@@ -26,12 +25,9 @@ TApplicationConnection::TApplicationConnection(TApplication& app) : timerClock_(
     // Timers enabled before the application existed start now.
     TTimerManager::Instance().UpdateRunning();
     SetIdleActive(true);
-    // Painted controls learn of the pointer entering and leaving them from idle time.
-    InstallHoverTracker(true);
 }
 
 TApplicationConnection::~TApplicationConnection() {
-    InstallHoverTracker(false);
     SetIdleActive(false);
     TTimerManager::Instance().SetClock(timerClock_);
 }

@@ -16,7 +16,8 @@ namespace qva {
 void RegisterProgramClasses();
 
 // While it lives, the framework timers run on the application's clock and the idle manager is its
-// idle handler; its end puts back what was there before. (Messages, exception reports, the
+// idle handler (the hidden main window adds the hover tracking to its steps); its end puts back
+// what was there before. (Messages, exception reports, the
 // program's end and the waits of the layers below reach the application through the services it
 // installs itself.)
 class TApplicationConnection {

@@ -24,7 +24,10 @@ int64_t DeliverInstanceMessage(TApplication& app, const platform::InstanceMessag
     if (TForm* main = app.MainForm())
         return app.SendMessage(main->Handle(), message.message, static_cast<WPARAM>(message.wParam),
                                static_cast<LPARAM>(message.lParam));
-    if (message.message == WM_ACTIVATE_INSTANCE) app.BringToFront();
+    if (message.message == WM_ACTIVATE_INSTANCE) {
+        app.BringToFront();
+        app.System().Display().RaiseWindow();
+    }
     return 0;
 }
 

@@ -58,6 +58,11 @@ public:
     // a backend without a desktop window keeps only the flag.
     virtual void SetMinimized(bool on) { minimized_ = on; }
     bool IsMinimized() const { return minimized_; }
+    // Brings the desktop window back when it is iconified, raises it above the other windows and
+    // gives it the input focus, as a second start of the program asks. A backend without a desktop
+    // window only counts the requests.
+    virtual void RaiseWindow() { ++raiseCount_; }
+    int RaiseCount() const { return raiseCount_; }
 
     // True once after the backend lost what it showed (a reset graphics device): the caller then
     // presents the whole framebuffer again.
@@ -65,6 +70,7 @@ public:
 
 protected:
     bool minimized_ = false;
+    int raiseCount_ = 0;
 };
 
 }  // namespace qva

@@ -74,7 +74,7 @@ bool Transfer(int fd, char* data, size_t size, bool reading, int timeoutMs) {
         if (ready <= 0) return false;
         const ssize_t n = reading ? ::recv(fd, data + done, size - done, 0)
                                   : ::send(fd, data + done, size - done, SendFlags);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -89,16 +89,24 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-// A connection to the socket, or an invalid Fd when nothing listens there.
-Fd ConnectTo(const std::string& path) {
+// Whether a program listens on the socket, and a connection to it when one could be made. The
+// connection does not block: a holder whose queue of waiting connections is full still lives.
+struct TConnection {
+    bool Live = false;
+    Fd Socket;
+};
+
+TConnection ConnectTo(const std::string& path) {
     sockaddr_un address;
-    if (!FillAddress(path, address)) return Fd();
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.Valid()) return Fd();
+    if (!FillAddress(path, address)) return {};
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.Valid()) return {};
     int r;
     do r = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
     while (r != 0 && errno == EINTR);
-    return r == 0 ? std::move(fd) : Fd();
+    if (r == 0) return {true, std::move(fd)};
+    // Refused (nobody listens: a stale socket) or missing: not held.
+    return {errno == EAGAIN || errno == EWOULDBLOCK, Fd()};
 }
 
 bool PeerIsThisUser(int fd) {
@@ -191,10 +199,10 @@ class SocketNames : public InstanceNames {
 public:
     explicit SocketNames(std::string folder) : folder_(std::move(folder)) {}
 
-    bool IsClaimed(const std::string& name) override { return ConnectTo(SocketPath(name)).Valid(); }
+    bool IsClaimed(const std::string& name) override { return ConnectTo(SocketPath(name)).Live; }
 
     std::optional<int64_t> Send(const std::string& name, const InstanceMessage& message) override {
-        Fd fd = ConnectTo(SocketPath(name));
+        Fd fd = ConnectTo(SocketPath(name)).Socket;
         if (!fd.Valid()) return std::nullopt;
         char request[RequestSize];
         std::memcpy(request, &RequestMagic, 4);
@@ -222,7 +230,7 @@ public:
             if (errno == EWOULDBLOCK) return nullptr;
             throw EInstanceNameError("Cannot lock " + lockPath + ": " + ErrorText(errno));
         }
-        if (ConnectTo(socketPath).Valid()) return nullptr;
+        if (ConnectTo(socketPath).Live) return nullptr;
         if (::unlink(socketPath.c_str()) != 0 && errno != ENOENT)
             throw EInstanceNameError("Cannot replace " + socketPath + ": " + ErrorText(errno));
         sockaddr_un address;

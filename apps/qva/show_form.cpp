@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "platform/headless.h"
 #include "app/program_start.h"
+#include "framework/hover_tracker.h"
 #include "ui/application.h"
 
 #include <memory>
@@ -46,6 +47,11 @@ int ShowForm(const TOptions& options) {
     TScreen screen(vs);
     TApplication app(*system, screen);
     TApplicationConnection connection(app);
+    // No hidden main window here to track the pointer for the painted controls: the viewer does.
+    InstallHoverTracker(true);
+    struct TTrackerRemoval {
+        ~TTrackerRemoval() { InstallHoverTracker(false); }
+    } trackerRemoval;
     TForm* form = nullptr;
     try {
         form = CreateFormFromStream(*binary, &app);

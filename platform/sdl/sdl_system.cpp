@@ -59,6 +59,12 @@ public:
         else
             SDL_RestoreWindow(window_);
     }
+    void RaiseWindow() override {
+        IDisplay::RaiseWindow();
+        // Restoring a window that is not iconified would take it out of its maximised state.
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
     bool TakeContentLost() override { return std::exchange(contentLost_, false); }
 
     SDL_Window* Window() const { return window_; }

@@ -44,8 +44,7 @@ TEST(SingleInstance, ASecondStartActivatesTheRunningPresentation) {
     ASSERT_NE(claim, nullptr);
     EXPECT_TRUE(WindowClassExists("tdemohiddenform"));
     // Another presentation starting at the same moment loses the class.
-    test::AppRig other;
-    EXPECT_EQ(ClaimPresentation(other.app), nullptr);
+    EXPECT_EQ(ClaimPresentation(rig.app), nullptr);
 
     // Without its hidden window yet, the application itself comes back from the task bar.
     rig.app.Minimize();

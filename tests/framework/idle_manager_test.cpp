@@ -1,7 +1,6 @@
 #include "framework/idle_manager.h"
 
 #include "app/program_start.h"
-#include "framework/hover_tracker.h"
 #include "support/app_rig.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +86,6 @@ TEST_F(IdleTest, InstalledAsTheApplicationsIdleHandlerWhileActive) {
         // The program's start installs it; its end takes it out again.
         TApplicationConnection connection(rig.app);
         EXPECT_TRUE(IdleActive());
-        // The hover tracker of the painted controls is one of the steps.
-        EXPECT_GE(m.IndexOf(TIdleMethod::Of(&THoverTracker::Instance(), &THoverTracker::Idle)), 0);
-        m.RemoveIdle(TIdleMethod::Of(&THoverTracker::Instance(), &THoverTracker::Idle));
         rig.app.HandleMessage();
         EXPECT_EQ(log, (std::vector<std::string>{"a"}));
         SetIdleActive(false);
