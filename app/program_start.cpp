@@ -3,9 +3,13 @@
 #include "app/access_data.h"
 #include "app/data_classes.h"
 #include "app/diagnostic_log.h"
+#include "app/hidden_form.h"
 #include "app/languages.h"
 #include "app/presentation_settings.h"
 #include "app/requirements_form.h"
+#include "app/single_instance.h"
+#include "core/app_services.h"
+#include "core/files.h"
 #include "core/paths.h"
 #include "framework/idle_manager.h"
 #include "runtime/book_card.h"
@@ -32,12 +36,16 @@ TApplicationConnection::~TApplicationConnection() {
     TTimerManager::Instance().SetClock(timerClock_);
 }
 
-void PrepareStart(const TStartCommand& command) {
+void LoadStartSettings(const TStartCommand& command) {
     const std::string programDir = ExtractFilePath(command.ProgramFile);
     LogEnvironment().ProgramFolder = programDir;
     LogInit(false);
     LoadAccessData(programDir);
     InitBasicSettings(*AccessData());
+}
+
+void InitContext(const TStartCommand& command) {
+    const std::string programDir = ExtractFilePath(command.ProgramFile);
     TContext& context = GetContext();
     context.SetProgramFile(command.ProgramFile);
     context.SetServerPath(programDir);
@@ -55,11 +63,37 @@ void RefuseDisplay(TApplication& app) {
     FreeRequirementsForm();
 }
 
+TRunConfigLoader& MainRunConfigLoader() {
+    static TRunConfigLoader loader;
+    return loader;
+}
+
+void LoadMainRunConfiguration(const std::string& path) {
+    // The runner takes the path as a short string.
+    const std::string shortPath = path.substr(0, 255);
+    try {
+        if (const TRunConfigLoader& loader = MainRunConfigLoader())
+            loader(shortPath);
+        else if (FileExists(shortPath))
+            throw Exception("LoadMainRunConfiguration: No demo runner to load " + shortPath);
+    } catch (const std::exception& e) {
+        AppServices().ShowException(e);
+    }
+}
+
 void ConfigurePresentation(TApplication& app, const TStartCommand& command) {
     InitDataDir(command.ProgramFile, command.Arguments.empty() ? nullptr : &command.Arguments.front());
     InitPresentationSettings(*AccessData());
+    LoadMainRunConfiguration(RunConfigPath());
     GetContext().SetServerPath(Settings().DataDir);
     app.SetTitle("QVA Presentation");
+}
+
+std::unique_ptr<platform::InstanceClaim> CreateMainHiddenWindow(TApplication& app) {
+    app.CreateForm<TDemoHiddenForm>();
+    std::unique_ptr<platform::InstanceClaim> claim = ClaimPresentation(app);
+    if (!claim) ActivateRunningInstance();
+    return claim;
 }
 
 }  // namespace qva

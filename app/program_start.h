@@ -6,7 +6,10 @@
 #include "ui/application.h"
 
 #include "framework/my_timer.h"
+#include "platform/instance_names.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +41,12 @@ struct TStartCommand {
     std::vector<std::string> Arguments;
 };
 
-// The steps before the application object: the diagnostic log (when its INI file asks for it),
-// the access data, the basic settings, and the shared context pointed at the program folder with a
-// book card of that medium as its current card.
-void PrepareStart(const TStartCommand& command);
+// Steps 2 to 4 of the start: the diagnostic log (when its INI file asks for it), the access data
+// beside the program and the basic settings.
+void LoadStartSettings(const TStartCommand& command);
+// Step 6: the shared context pointed at the program folder, with a book card of that medium as its
+// current card.
+void InitContext(const TStartCommand& command);
 
 // 256 colours or more at 800 x 600 or more.
 bool DisplayAdequate(int width, int height, int colorBits);
@@ -51,8 +56,22 @@ constexpr int kScreenColorBits = 32;
 // under the title "QVA"; the program ends after it.
 void RefuseDisplay(TApplication& app);
 
-// The data folder (from the program's drive, or the folder of the first argument), the
-// presentation settings, the data root, and the application's title.
+// Loads a run configuration through the demo runner, which reports its own failures; set by the
+// runner when the program has one.
+using TRunConfigLoader = std::function<void(const std::string& path)>;
+TRunConfigLoader& MainRunConfigLoader();
+// The CD's main run configuration (its path cut to 255 characters), when the CD has one. Failures
+// are reported through the application and the start goes on.
+void LoadMainRunConfiguration(const std::string& path);
+
+// Steps 10 to 14: the data folder (from the program's drive, or the folder of the first argument),
+// the presentation settings, the main run configuration, the data root, and the application's
+// title.
 void ConfigurePresentation(TApplication& app, const TStartCommand& command);
+
+// Step 15: the hidden main window as the application's main form, holding the window class a
+// later start looks for. Null when another presentation took the class first: that one was asked
+// to come to the front, and this one is to end.
+std::unique_ptr<platform::InstanceClaim> CreateMainHiddenWindow(TApplication& app);
 
 }  // namespace qva

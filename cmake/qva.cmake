@@ -47,7 +47,8 @@ function(qva_add_test_dir name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} qva_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT
+      "QVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVA_BINARY_DIR=${PROJECT_BINARY_DIR};XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/test-runtime")
 endfunction()
 
 # qva_add_form_resources(TARGET FUNCTION [REGISTER] DIRS dir...): converts the form layouts kept

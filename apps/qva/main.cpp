@@ -1,5 +1,6 @@
 // qva: the presentation program.
 #include "app/program_start.h"
+#include "app/single_instance.h"
 #include "apps/qva/options.h"
 #include "core/drives.h"
 #include "apps/qva/scripted_run.h"
@@ -31,16 +32,21 @@ TStartCommand CdStartCommand(const qvaapp::TOptions& options) {
     return command;
 }
 
-// Runs the program until its window is closed (or, headless, until nothing is left to happen);
-// with a CD, the start-up steps first. The screenshot is taken from a timer, so that it shows a
-// modal window as well.
+// Runs the program until its window is closed (or, headless, until nothing is left to happen).
+// With a CD, the start-up steps in their order: a second start hands over to the running
+// presentation before anything shows, a poor display is refused with the requirements notice,
+// the presentation steps aside while the course dispatcher runs, and the hidden main window makes
+// the first jump. The screenshot is taken from a timer, so that it shows a modal window as well.
 int Run(const qvaapp::TOptions& options) {
     std::optional<TInputScript> script = qvaapp::LoadScript(options);
     const bool withCD = !options.CD.empty();
     TStartCommand command;
     if (withCD) {
         command = CdStartCommand(options);
-        PrepareStart(command);
+        // (COM has nothing to initialise here.)
+        LoadStartSettings(command);
+        if (ActivateRunningInstance()) return 0;
+        InitContext(command);
     }
     std::unique_ptr<ISystem> system = CreateSystem(options.System);
     TVirtualScreen screen(system->Display());
@@ -67,10 +73,17 @@ int Run(const qvaapp::TOptions& options) {
     if (options.QuitAfter >= 0) clock.StartOneShot(options.QuitAfter, [&] { system->RequestClose(); });
     std::unique_ptr<TInputScriptPlayer> player = qvaapp::StartScript(std::move(script), *system, app, forms, screen);
 
+    std::unique_ptr<platform::InstanceClaim> presentation;
     if (withCD && !DisplayAdequate(forms.Width(), forms.Height(), kScreenColorBits)) {
         RefuseDisplay(app);
+    } else if (withCD && WindowClassExists(CourseDispatcherClass)) {
+        return 0;
     } else {
-        if (withCD) ConfigurePresentation(app, command);
+        if (withCD) {
+            ConfigurePresentation(app, command);
+            presentation = CreateMainHiddenWindow(app);
+            if (!presentation) return 0;
+        }
         while (!app.Terminated()) app.HandleMessage();
     }
     if (screenshotError) std::rethrow_exception(screenshotError);

@@ -141,7 +141,8 @@ struct StartUpTest : ::testing::Test {
 
 TEST_F(StartUpTest, TheProgramFolderHoldsTheSettingsAndIsTheFirstDataRoot) {
     drives.root().WriteFile("E/access.tx", "object A: TAccessData\n  DemoLanguage = 'CZ'\n  BeforeHome = '_1_Intro'\nend\n");
-    PrepareStart({"E:\\QVA.EXE", {}});
+    LoadStartSettings({"E:\\QVA.EXE", {}});
+    InitContext({"E:\\QVA.EXE", {}});
     EXPECT_EQ(Settings().CurrentLanguage, "CZ");
     EXPECT_EQ(GetContext().GetServerPath(), "E:\\");
     EXPECT_EQ(GetContext().BookCard().MediumId, "E:\\");
@@ -161,7 +162,7 @@ TEST_F(StartUpTest, TheProgramFolderHoldsTheSettingsAndIsTheFirstDataRoot) {
 
 TEST_F(StartUpTest, TheLogOpensWhenItsIniFileAsks) {
     drives.root().WriteFile("c/Korvano.INI", "[Log]\nPath=*\nLevel=3\n");
-    PrepareStart({"E:\\QVA.EXE", {}});
+    LoadStartSettings({"E:\\QVA.EXE", {}});
     EXPECT_EQ(LogRecord().Path, "E:\\StellixLog.txt");
     EXPECT_EQ(LogRecord().Level, 3);
 }

@@ -1,6 +1,8 @@
 // qva started on a CD folder: the settings beside the program, and a screen below 800 x 600
 // refused with the requirements notice in the CD's interface language.
 #include "core/stream.h"
+#include "platform/headless.h"
+#include "platform/instance_names.h"
 #include "support/run_program.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/canvas.h"
@@ -11,7 +13,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +60,31 @@ struct QvaStartTest : ::testing::Test {
         return test::RunProgram("XDG_CONFIG_HOME='" + (dir / "config").string() + "' XDG_DATA_HOME='" +
                                 (dir / "data").string() + "' '" + QVA_EXE + "' --headless --cd '" + (dir / "cd").string() +
                                 "' " + args);
+    }
+
+    // Runs qva while this process holds `name` in the runtime folder qva looks in, as another
+    // program of the user would, answering its messages; `seen` gets each message.
+    test::ProgramRun QvaWhileClaimed(const std::string& name, const std::string& args,
+                                     std::vector<platform::InstanceMessage>& seen) {
+        auto names = platform::CreateSocketInstanceNames(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/qva");
+        THeadlessSystem loop;
+        auto claim = names->Claim(name, loop, [&](const platform::InstanceMessage& m) {
+            seen.push_back(m);
+            return int64_t{1};
+        });
+        EXPECT_NE(claim, nullptr);
+        std::atomic<bool> done{false};
+        test::ProgramRun run;
+        std::thread qva([&] {
+            run = Qva(args);
+            done = true;
+        });
+        while (!done) {
+            loop.RunPostedTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        qva.join();
+        return run;
     }
 
     struct TPng {
@@ -117,4 +147,38 @@ TEST_F(QvaStartTest, An800x600ScreenIsAcceptedAndAMissingCDRefused) {
     run = test::RunProgram(std::string("'") + QVA_EXE + "' --headless --cd '" + (dir / "none").string() + "'");
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.output.find("none"), std::string::npos) << run.output;
+}
+
+// The order of the start: a second start hands over before the display is tested; the display is
+// tested before the course dispatcher is looked for.
+TEST_F(QvaStartTest, ASecondStartHandsOver) {
+    WriteAccess("EN");
+    const fs::path shot = dir / "second.png";
+    std::vector<platform::InstanceMessage> seen;
+    const test::ProgramRun run =
+        QvaWhileClaimed("TDemoHiddenForm", "--screen 640x480 --after 100 --screenshot '" + shot.string() + "'", seen);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_FALSE(fs::exists(shot));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, 0x93B6u);
+    EXPECT_EQ(seen[0].wParam, 0u);
+    EXPECT_EQ(seen[0].lParam, 0);
+}
+
+TEST_F(QvaStartTest, DispatcherRunning) {
+    WriteAccess("EN");
+    std::vector<platform::InstanceMessage> seen;
+    const fs::path shot = dir / "dispatcher.png";
+    test::ProgramRun run = QvaWhileClaimed("SX_Disp", "--after 100 --screenshot '" + shot.string() + "'", seen);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_FALSE(fs::exists(shot));
+    // A poor display is refused first, with the notice.
+    run = QvaWhileClaimed("SX_Disp", "--screen 640x480 --after 100 --screenshot '" + shot.string() + "'", seen);
+    EXPECT_EQ(run.code, 0) << run.output;
+    const TPng png = ReadPng(shot);
+    ASSERT_EQ(png.Width, 640);
+    EXPECT_EQ(png.Pixel((640 - 337) / 2 + 15, (480 - 196) / 2 + 15), 0x000080u);
+    EXPECT_TRUE(seen.empty());
 }
