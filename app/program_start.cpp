@@ -54,6 +54,11 @@ void InitContext(const TStartCommand& command) {
     context.SetBookCard(std::move(card));
 }
 
+void PrepareStart(const TStartCommand& command) {
+    LoadStartSettings(command);
+    InitContext(command);
+}
+
 bool DisplayAdequate(int width, int height, int colorBits) { return colorBits > 7 && width >= 800 && height >= 600; }
 
 void RefuseDisplay(TApplication& app) {

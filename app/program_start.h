@@ -47,6 +47,8 @@ void LoadStartSettings(const TStartCommand& command);
 // Step 6: the shared context pointed at the program folder, with a book card of that medium as its
 // current card.
 void InitContext(const TStartCommand& command);
+// Both of the above, for a program that has no running instance to hand over to (tests, tools).
+void PrepareStart(const TStartCommand& command);
 
 // 256 colours or more at 800 x 600 or more.
 bool DisplayAdequate(int width, int height, int colorBits);

@@ -1,5 +1,6 @@
 // Runs a built program through the shell, as a user types it, for the tests that drive qva and
-// qvatool by their command lines.
+// qvatool by their command lines. A process that links this has a runtime folder of its own
+// (XDG_RUNTIME_DIR), so the programs its tests start see no other running instance.
 #pragma once
 
 #include <string>

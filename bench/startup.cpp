@@ -1,0 +1,125 @@
+// qva's start as a user meets it: a whole process on the sample CD, from its launch to its first
+// painted frame (headless, asked to close at program time 0: the hidden window has made the first
+// jump and the loop has composed and presented the screen once), then its end. Each benchmark
+// reports the median wall time of its runs ("median_ms") and the largest peak resident memory of
+// a run ("peak_rss_mb", from the child's resource usage). Goals: under 150 ms and under 60 MB.
+//
+// Run: build/release/bench/bench_startup (QVA=path to measure another qva, QVA_CD=another CD,
+// QVA_BENCH_RUNS=how many runs).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int kRuns = std::getenv("QVA_BENCH_RUNS") ? std::max(1, std::atoi(std::getenv("QVA_BENCH_RUNS"))) : 15;
+
+std::string Setting(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+struct Run {
+    double ms = 0;
+    double peakMb = 0;
+    int code = -1;
+};
+
+// One qva process, its output thrown away; the user folders go to `home` so that no setting of
+// the user's own changes what is measured.
+Run RunQva(const std::string& qva, const std::vector<std::string>& args, const fs::path& home) {
+    std::vector<std::string> argv = {qva};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "config").string(),
+                                    "XDG_DATA_HOME=" + (home / "data").string(),
+                                    "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                    "XDG_RUNTIME_DIR=" + (home / "run").string()};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("XDG_", 0) != 0) env.push_back(*e);
+    std::vector<char*> a, e;
+    for (std::string& s : argv) a.push_back(s.data());
+    for (std::string& s : env) e.push_back(s.data());
+    a.push_back(nullptr);
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    if (posix_spawn(&pid, qva.c_str(), &actions, nullptr, a.data(), e.data()) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) == pid) {
+            run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+            run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+void Measure(benchmark::State& state, const std::vector<std::string>& extra) {
+    const std::string qva = Setting("QVA", QVA_EXE);
+    const std::string cd = Setting("QVA_CD", QVA_SAMPLE_CD);
+    if (!fs::exists(fs::path(cd) / "access.tx")) {
+        state.SkipWithError(("no sample CD at " + cd + " (build the sample_cd target, or set QVA_CD)").c_str());
+        return;
+    }
+    const fs::path home = fs::temp_directory_path() / ("qva_bench_startup_" + std::to_string(::getpid()));
+    for (const char* sub : {"config", "data", "cache", "run"}) fs::create_directories(home / sub);
+    std::vector<std::string> args = {"--headless", "--cd", cd};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunQva(qva, args, home);  // warms the file cache and the fonts' cache
+    std::vector<double> ms;
+    double peak = 0;
+    for (auto _ : state) {
+        ms.clear();
+        for (int i = 0; i < kRuns; ++i) {
+            const Run run = RunQva(qva, args, home);
+            if (run.code != 0) {
+                state.SkipWithError("qva did not end normally");
+                fs::remove_all(home);
+                return;
+            }
+            ms.push_back(run.ms);
+            peak = std::max(peak, run.peakMb);
+        }
+    }
+    fs::remove_all(home);
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["fastest_ms"] = ms.front();
+    state.counters["peak_rss_mb"] = peak;
+    state.SetLabel(std::to_string(kRuns) + " runs");
+}
+
+// Start-up to the first painted frame, and the end.
+void BM_StartToFirstFrame(benchmark::State& state) { Measure(state, {"--quit-after", "0"}); }
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with a screenshot of that frame written as PNG: what a CD author's check costs.
+void BM_StartToScreenshot(benchmark::State& state) {
+    const fs::path shot = fs::temp_directory_path() / ("qva_bench_startup_" + std::to_string(::getpid()) + ".png");
+    Measure(state, {"--after", "0", "--screenshot", shot.string()});
+    fs::remove(shot);
+}
+BENCHMARK(BM_StartToScreenshot)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
