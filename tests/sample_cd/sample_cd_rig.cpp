@@ -18,7 +18,8 @@ SampleCdRig::SampleCdRig() {
     ResetSettings();
     const char letter = Drives().MountOnFreeLetter(SampleCdFolder().string());
     command.ProgramFile = std::string(1, letter) + ":\\QVA.EXE";
-    PrepareStart(command);
+    LoadStartSettings(command);
+    InitContext(command);
     ConfigurePresentation(rig.app, command);
 }
 

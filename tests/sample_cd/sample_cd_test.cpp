@@ -5,6 +5,7 @@
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/flag_form.h"
+#include "app/hidden_form.h"
 #include "app/languages.h"
 #include "app/requirements_form.h"
 #include "app/presentation_settings.h"
@@ -68,32 +69,6 @@ TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
     EXPECT_EQ(cd.services.FatalErrors, std::vector<std::string>{});
 }
 
-// Owns the dispatcher and expands the named addresses with the program's table, the design names
-// looked up in the language folders, and runs the jumps controls post, as the hidden main window
-// does.
-class THomeOwner : public TForm {
-    QVA_CLASS(THomeOwner, TForm)
-    explicit THomeOwner(TComponent* owner) : TForm(owner), Dispatcher(new TAppDispecer(this)) {
-        Dispatcher->SetOwnerWindow(this);
-        Dispatcher->Contents()->Name = "MainHook";
-        Dispatcher->OnExpandAddr = [this](TAddress* a) {
-            ++Expansions;
-            static const std::map<std::string, int> files{{"\\Main\\DemoMain.dfm", df_MainForm},
-                                                          {"\\Home\\HomeF.dfm", df_HomeForm}};
-            ExpandNamedAddress(*a, [](const std::string& design) { return GetDataFile(files.at(design), true); });
-        };
-    }
-    TAppDispecer* Dispatcher;
-    int Expansions = 0;
-
-protected:
-    void WndProc(TMessage& m) override {
-        if (m.Msg == WM_HOOKJUMP) return Dispatcher->RunPostedJump(m.LParam);
-        TForm::WndProc(m);
-    }
-};
-QVA_DEFINE_CLASS(THomeOwner) {}
-
 using namespace home;
 
 uint32_t At(SampleCdRig& cd, TPoint p) { return cd.Pixel(p.X, p.Y); }
@@ -109,8 +84,8 @@ class SampleCdHome : public ::testing::TestWithParam<HomeCase> {};
 TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACourse) {
     SampleCdRig cd;
     Settings().CurrentLanguage = GetParam().Language;
-    auto* owner = new THomeOwner(&cd.rig.app);
-    owner->Dispatcher->JumpTo(nullptr);
+    // The hidden main window makes the first jump when it shows.
+    cd.rig.app.CreateForm<TDemoHiddenForm>();
     cd.Settle();
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 
@@ -140,12 +115,17 @@ TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACour
     EXPECT_TRUE(Near(CardBorderPixel(cd, 1), kChosen)) << std::hex << CardBorderPixel(cd, 1);
     // The root form's Home button jumps to the home address again; the home form bound to the same
     // item stays as it is.
-    EXPECT_EQ(owner->Expansions, 1);
+    TSXForm* home = hook->HostedForm();
+    TAppDispecer& dispatcher = *DemoHiddenForm()->AppDispecer;
+    int expansions = 0;
+    dispatcher.OnExpandAddr = [&, expand = dispatcher.OnExpandAddr](TAddress* a) {
+        ++expansions;
+        expand(a);
+    };
     cd.rig.sys.InjectClick(kRootLeft + 716 + 28, kRootTop + 24 + 20);
     cd.Settle();
-    EXPECT_EQ(owner->Expansions, 2);
-    ASSERT_NE(hook->HostedForm(), nullptr);
-    EXPECT_EQ(hook->HostedForm()->Name(), "HomeForm");
+    EXPECT_EQ(expansions, 1);
+    EXPECT_EQ(hook->HostedForm(), home);
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 }
 
