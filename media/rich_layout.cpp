@@ -221,10 +221,11 @@ void TRichText::PlaceControls() {
         if (!IsControlType(item->Type())) continue;
         TControl* c = item->FindControl();
         if (!c) continue;
+        const int top = item->Top - VertOffset();
         if (auto* f = dynamic_cast<TFormatItem*>(c))
-            f->PlaceAt(item->Left, item->Top, item->Width, item->Height);
+            f->PlaceAt(item->Left, top, item->Width, item->Height);
         else
-            c->SetBounds(item->Left, item->Top, item->Width, item->Height);
+            c->SetBounds(item->Left, top, item->Width, item->Height);
         if (auto* h = dynamic_cast<THrtControl*>(c); h && h->Cover()) covered.push_back(h);
     }
     for (THrtControl* h : covered) h->UpdateCover();
@@ -255,27 +256,34 @@ void TRichText::RealignNow() {
     layingOut_ = true;
     TScopeExit done([&] { layingOut_ = false; });
     if (structureChanged_) ResyncSelections();
-    scrollPos_ = 0;
-    LayOut({0, 0, ClientWidth(), 10000});
-    scrollRange_ = std::max(0, contentHeight_ - ClientHeight());
+    // A full layout starts at the top of the text.
+    ScrollToVertical(0);
+    ScrollTo({0, 0});
+    const int width = ClientWidth();
+    LayOut({0, 0, width, 10000});
+    UpdateScrollRanges();
+    // A bar that came or went changed the width the lines have.
+    if (ClientWidth() != width) {
+        LayOut({0, 0, ClientWidth(), 10000});
+        UpdateScrollRanges();
+    }
+    // What the bars' changes asked for on the way is done.
+    layoutDirty_ = false;
     Invalidate();
+}
+
+void TRichText::UpdateScrollRanges() {
+    scrollRange_ = std::max(0, contentHeight_ - ClientHeight());
+    if (TSXScrollBar* bar = SXScrollBar()) bar->SetRange(scrollRange_, std::min(VertOffset(), scrollRange_));
 }
 
 void TRichText::ScrollToPosition(int pos) {
     pos = std::clamp(pos, 0, scrollRange_);
-    const int delta = scrollPos_ - pos;
-    if (delta == 0) return;
-    scrollPos_ = pos;
-    // The same as laying out again at (0, -pos): every line and item moves by the difference.
-    for (auto& line : lines_) {
-        line->Top += delta;
-        line->Bottom += delta;
-    }
-    for (int i = 0; i < Count(); ++i) Items(i)->Top = (Items(i)->Top + delta);
-    layingOut_ = true;
-    TScopeExit done([&] { layingOut_ = false; });
-    PlaceControls();
-    Invalidate();
+    // Only pixels move: the lines keep their places in the content.
+    if (SXScrollBar() && SXScrollBar()->Visible())
+        ScrollToVertical(pos);
+    else
+        ScrollTo({0, pos});
 }
 
 TPoint TRichText::ContentSize() const { return {contentRight_, contentHeight_}; }
@@ -296,16 +304,16 @@ TRect TRichText::BoundsOfRange(const TTextRange& range, TLineAdjustment adjustme
     }
     if (adjustment == la_Right || adjustment == la_Full) b.Right = ClientWidth();
     if (adjustment == la_Left || adjustment == la_Full) b.Left = 0;
-    return b;
+    return b.Offset(0, -VertOffset());
 }
 
 void TRichText::Resize() {
-    TScrollingWinControl::Resize();
+    TSXScrollingWinControl::Resize();
     Realign();
 }
 
 void TRichText::CMFontChanged(TMessage& m) {
-    TScrollingWinControl::CMFontChanged(m);
+    TSXScrollingWinControl::CMFontChanged(m);
     Realign();
 }
 

@@ -56,8 +56,9 @@ TRect TRichText::ItemHitRect(int index) const {
     return r;
 }
 
-TParItem* TRichText::ItemAtPoint(TPoint p) const {
+TParItem* TRichText::ItemAtPoint(TPoint client) const {
     if (layoutDirty_) return nullptr;
+    const TPoint p = ToContent(client);
     auto it = std::partition_point(lines_.begin(), lines_.end(), [&](const auto& l) { return l->Bottom <= p.Y; });
     for (; it != lines_.end() && (*it)->Top <= p.Y; ++it)
         for (int i = (*it)->First(); i <= (*it)->Last(); ++i) {
@@ -67,8 +68,9 @@ TParItem* TRichText::ItemAtPoint(TPoint p) const {
     return nullptr;
 }
 
-TParItem* TRichText::ItemAtLinePoint(TPoint p) const {
+TParItem* TRichText::ItemAtLinePoint(TPoint client) const {
     if (lines_.empty() || layoutDirty_) return Count() > 0 ? Items(0) : nullptr;
+    const TPoint p = ToContent(client);
     if (p.Y < lines_.front()->Top) return Items(0);
     auto it = std::partition_point(lines_.begin(), lines_.end(), [&](const auto& l) { return l->Bottom < p.Y; });
     if (it == lines_.end()) return Items(Count() - 1);
@@ -127,7 +129,7 @@ void TRichText::SetHovered(TParItem* item) {
 // ---- clicks and selection ------------------------------------------------------------------------------
 
 void TRichText::Click() {
-    TScrollingWinControl::Click();
+    TSXScrollingWinControl::Click();
     if (MouseActivity.Contains(ma_HideContent)) return;
     TScreen* screen = Screen();
     if (!screen) return;
@@ -150,7 +152,7 @@ void TRichText::Click() {
 }
 
 void TRichText::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TScrollingWinControl::MouseDown(button, shift, x, y);
+    TSXScrollingWinControl::MouseDown(button, shift, x, y);
     if (!MouseActivity.Contains(ma_AcceptSelection) || button != TMouseButton::Left) return;
     if (shift & (ssShift | ssAlt | ssCtrl)) return;
     actSelection_->ClearInterval();
@@ -161,7 +163,7 @@ void TRichText::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 }
 
 void TRichText::MouseMove(TShiftState shift, int x, int y) {
-    TScrollingWinControl::MouseMove(shift, x, y);
+    TSXScrollingWinControl::MouseMove(shift, x, y);
     if (!(shift & ssLeft) || (!pressPending_ && !selecting_)) return;
     TParItem* item = ItemAtLinePoint({x, y});
     if (!item) return;
@@ -185,14 +187,14 @@ void TRichText::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TRichText::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    TScrollingWinControl::MouseUp(button, shift, x, y);
+    TSXScrollingWinControl::MouseUp(button, shift, x, y);
     pressPending_ = false;
     selecting_ = false;
 }
 
 void TRichText::WndProc(TMessage& m) {
     if (m.Msg == CM_MOUSELEAVE) SetHovered(nullptr);
-    TScrollingWinControl::WndProc(m);
+    TSXScrollingWinControl::WndProc(m);
 }
 
 }  // namespace qva

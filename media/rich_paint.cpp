@@ -23,7 +23,9 @@ void TRichText::PaintWindow(TCanvas& canvas) {
         canvas.FillRect(clip);
     }
     if (MouseActivity.Contains(ma_HideContent) || layoutDirty_) return;
-    PaintItems(canvas, clip);
+    canvas.OffsetWindowOrg(0, VertOffset());
+    PaintItems(canvas, canvas.ClipRect());
+    canvas.OffsetWindowOrg(0, -VertOffset());
 }
 
 void TRichText::InvalidateItems(int first, int last) {
@@ -31,7 +33,7 @@ void TRichText::InvalidateItems(int first, int last) {
     const TRTLine* a = Items(first)->Line;
     const TRTLine* b = Items(last)->Line;
     if (!a || !b) return;
-    InvalidateRect({0, a->Top, ClientWidth(), b->Bottom});
+    InvalidateRect(TRect{0, a->Top, ClientWidth(), b->Bottom}.Offset(0, -VertOffset()));
 }
 
 void TRichText::PaintSelectionBackground(TCanvas& canvas, int index) {

@@ -39,7 +39,7 @@ QVA_DEFINE_CLASS(TRichText) {
 }
 
 TRichText::TRichText(TComponent* owner)
-    : TScrollingWinControl(owner),
+    : TSXScrollingWinControl(owner),
       body_(std::make_unique<TParBody>(this)),
       defaultFormat_(std::make_unique<THrtControl>()),
       defaultTabs_(std::make_unique<TTabDefine>()),
@@ -408,7 +408,7 @@ void TRichText::GetChildren(const TGetChildProc& proc, TComponent* root) {
 }
 
 void TRichText::Loaded() {
-    TScrollingWinControl::Loaded();
+    TSXScrollingWinControl::Loaded();
     BeginUpdate();
     {
         TScopeExit end([&] { EndUpdate(); });
@@ -451,7 +451,7 @@ void TRichText::DeactivateBookmarks() {
 }
 
 void TRichText::Notification(TComponent* component, TOperation operation) {
-    TScrollingWinControl::Notification(component, operation);
+    TSXScrollingWinControl::Notification(component, operation);
     if (operation == opRemove && component == bkgndBmp_.Get()) bkgndBmp_ = nullptr;
     if (operation == opRemove && !HasState(csDestroying)) ControlRemoved(static_cast<TControl*>(nullptr));
 }

@@ -11,6 +11,7 @@
 #include "media/rich_format_items.h"
 #include "media/rich_intervals.h"
 #include "media/rich_items.h"
+#include "media/sx_scrolling.h"
 #include "ui/controls.h"
 
 #include <memory>
@@ -52,7 +53,6 @@ struct TAdjustBoundsPars {
 // Asks a control placed in a text for its size; an answer of 1 means it filled the record.
 constexpr TMsgId kMsgAdjustControlBounds = 0x8F68;
 
-using TPaintBkgndEvent = TEvent<TObject*, TCanvas*>;
 using TPaintItemEvent = TEvent<TWordObj*, TCanvas*, TRect, bool&>;
 using TGetControlBoundsEvent = TEvent<TAdjustBoundsPars*, bool&>;
 using TItemEvent = TEvent<TObject*, TParItem*>;
@@ -62,8 +62,11 @@ using TStartSelectionEvent = TEvent<TRichText*, bool&, TParItem*>;
 using TAbbrevEvent = std::function<void(TRichText& text, int& index, const std::vector<std::string>& parts, bool& handled)>;
 using TAbbrevObjectEvent = std::function<void(TRichText& text, int& index, TComponent* object, bool& handled)>;
 
-class TRichText : public TScrollingWinControl {
-    QVA_CLASS(TRichText, TScrollingWinControl)
+// Item geometry is in content coordinates: the text lays out from the top of its content and paints
+// and hit-tests it moved up by the vertical scroll offset, so scrolling moves pixels and never lays
+// the text out again.
+class TRichText : public TSXScrollingWinControl {
+    QVA_CLASS(TRichText, TSXScrollingWinControl)
     explicit TRichText(TComponent* owner = nullptr);
     ~TRichText() override;
 
@@ -135,9 +138,11 @@ class TRichText : public TScrollingWinControl {
         double Linespace = kFormatNotSet;
     };
     TParFormat FormatOf(const THrtControl* hrt) const;
-    int ScrollPosition() const { return scrollPos_; }
+    int ScrollPosition() const { return VertOffset(); }
+    // Scrolls to pos (clamped to the range), through the skinned bar when one is attached.
     void ScrollToPosition(int pos);
     int ScrollRange() const { return scrollRange_; }
+    void UpdateScrollRanges() override;
     int ContentHeight() const { return contentHeight_; }
 
     // ---- hit testing and the mouse (rich_mouse.cpp)
@@ -153,6 +158,8 @@ class TRichText : public TScrollingWinControl {
     const std::vector<std::unique_ptr<TSelection>>& Selections() const { return selections_; }
     TSelection* AddSelection(const std::string& name, TColor color, TSelectionPar* owner);
     void RemoveSelection(TSelection* selection);
+    // From client to content coordinates and back.
+    TPoint ToContent(TPoint client) const { return {client.X, client.Y + VertOffset()}; }
     // Repaints the lines that hold items first..last.
     void InvalidateItems(int first, int last);
 
@@ -224,7 +231,6 @@ private:
     std::shared_ptr<TFont> layoutFont_;
     int contentHeight_ = 0;
     int contentRight_ = 0;
-    int scrollPos_ = 0;
     int scrollRange_ = 0;
     TParItem* hovered_ = nullptr;
     bool hoverRegistered_ = false;

@@ -2,6 +2,8 @@
 // paragraph formats, line spacing, hit testing, hover, clicks and drag selection, cover controls,
 // and the pixels of a Czech text.
 #include "media/rich_text.h"
+#include "media/sx_scroll_bar.h"
+#include "media/sx_scrolling.h"
 
 #include "core/codepage.h"
 #include "framework/framework_classes.h"
@@ -250,7 +252,7 @@ TEST_F(RichLayoutTest, ACoverControlLiesOverItsParagraphAndTakesItsClicks) {
     EXPECT_EQ(wordClicks, 1);
 }
 
-TEST_F(RichLayoutTest, ScrollingMovesTheLinesAndRepaintsTheText) {
+TEST_F(RichLayoutTest, ScrollingMovesWhatShowsWithoutLayingOutAgain) {
     std::string markup;
     for (int i = 0; i < 60; ++i) markup += "line" + std::to_string(i) + " <#hrt#> ";
     text->InsertMarkup(0, markup);
@@ -258,10 +260,43 @@ TEST_F(RichLayoutTest, ScrollingMovesTheLinesAndRepaintsTheText) {
     EXPECT_EQ(text->ScrollRange(), text->ContentHeight() - text->ClientHeight());
     const int top = It(2)->Top;
     text->ScrollToPosition(30);
-    EXPECT_EQ(It(2)->Top, top - 30);
-    EXPECT_EQ(text->ItemAtPoint({1, It(2)->Top + 1}), It(2));
+    EXPECT_EQ(text->ScrollPosition(), 30);
+    EXPECT_EQ(It(2)->Top, top);  // the content stays where it was laid out
+    EXPECT_EQ(text->ItemAtPoint({1, top - 30 + 1}), It(2));
     text->ScrollToPosition(1 << 20);
     EXPECT_EQ(text->ScrollPosition(), text->ScrollRange());
+}
+
+TEST_F(RichLayoutTest, ASkinnedBarScrollsALongTextAndItsPixels) {
+    RegisterScrollingClasses();
+    text->SetColor(clWhite);
+    auto* bar = new TSXScrollBar(&form);
+    bar->SetParent(&form);
+    bar->SetScrolledControl(text);
+    std::string markup;
+    for (int i = 0; i < 40; ++i) markup += "row" + std::to_string(i) + " <#hrt#> ";
+    text->InsertMarkup(0, markup);
+    rig.Pump();
+    ASSERT_TRUE(bar->Visible());
+    EXPECT_EQ(bar->Max(), text->ContentHeight() - text->ClientHeight());
+    // The lines are laid out in the width the bar leaves.
+    EXPECT_LE(text->ClientWidth(), text->Width() - bar->Width());
+    bar->SetPosition(45);
+    rig.Pump();
+    EXPECT_EQ(text->ScrollPosition(), 45);
+    const uint32_t white = ColorToPixel(clWhite);
+    // "row10" now shows 45 pixels higher up, where the repaint (or the moved pixels) put it.
+    const TParItem* row = It(20);
+    bool ink = false;
+    for (int y = row->Top - 45; y < row->Top - 45 + row->Height; ++y)
+        for (int x = row->Left; x < row->Right(); ++x) ink |= rig.Pixel(ScreenOf(x, y)) != white;
+    EXPECT_TRUE(ink);
+    EXPECT_EQ(text->ItemAtPoint({row->Left + 1, row->Top - 45 + 1}), row);
+    // Content that fits hides the bar again.
+    text->ClearText();
+    rig.Pump();
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(text->ScrollPosition(), 0);
 }
 
 // ---- pixels ------------------------------------------------------------------------------------------------
