@@ -46,9 +46,11 @@ function(qva_add_test_dir name dir)
   target_compile_options(${name} PRIVATE ${QVA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} qva_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # One variable only: a ";"-joined ENVIRONMENT list is split into separate property arguments on
+  # its way through gtest_discover_tests, and all but the first variable are lost. Test processes
+  # that start programs make their own runtime folder (tests/support/run_program.cpp).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVA_BINARY_DIR=${PROJECT_BINARY_DIR};XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/test-runtime")
+    PROPERTIES ENVIRONMENT "QVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # qva_add_form_resources(TARGET FUNCTION [REGISTER] DIRS dir...): converts the form layouts kept
