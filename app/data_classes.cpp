@@ -8,6 +8,7 @@
 #include "framework/my_timer.h"
 #include "media/media_script.h"
 #include "media/rich_text.h"
+#include "media/sx_scrolling.h"
 #include "navigation/addr_history_item.h"
 #include "navigation/address.h"
 #include "navigation/jump_dispatcher.h"
@@ -22,6 +23,7 @@ void RegisterDataClasses() {
     RegisterDispatcherClasses();
     RegisterMediaScriptClasses();
     RegisterRichTextClasses();
+    RegisterScrollingClasses();
     RegisterBookCardClasses();
     RegisterFrameworkClasses();
     RegisterHiddenFormClasses();
