@@ -86,8 +86,8 @@ public:
         outY = static_cast<int>(Number(y, 0, height_ - 1, "y"));
     }
 
-    void Key(std::string_view spec, TScriptCommand& c) const {
-        std::string_view rest = spec;
+    void Key(std::string_view keyText, TScriptCommand& c) const {
+        std::string_view rest = keyText;
         for (;;) {
             if (StartsWithNoCase(rest, "shift+")) c.Shift |= ssShift, rest.remove_prefix(6);
             else if (StartsWithNoCase(rest, "ctrl+")) c.Shift |= ssCtrl, rest.remove_prefix(5);
