@@ -2,6 +2,7 @@
 
 #include "app/access_data.h"
 #include "app/hidden_form.h"
+#include "browsing/medview.h"
 #include "core/class_registry.h"
 #include "framework/form_par.h"
 #include "framework/framework_classes.h"
@@ -27,6 +28,7 @@ void RegisterDataClasses() {
     RegisterBookCardClasses();
     RegisterFrameworkClasses();
     RegisterHiddenFormClasses();
+    RegisterMedviewClasses();
     RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),
                      TQvaDemoHistListItem::StaticClass(), TAddrHistoryItem::StaticClass()});
 }
