@@ -304,3 +304,41 @@ TEST_F(MedviewTest, AShownTopicPaintsItsRegionsWordsAndPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MedviewFormFileTest, AFormFileNamesTheViewerInsideItsScrollBox) {
+    test::AppRig rig;
+    RegisterDataClasses();
+    TForm form;
+    rig.LoadAndShow(form, R"(object Main: TForm
+  Left = 0
+  Top = 0
+  Width = 500
+  Height = 400
+  object MVScrollBox: TSXScrollBox
+    Left = 10
+    Top = 10
+    Width = 300
+    Height = 200
+    object Medview: TMedview
+      Left = 0
+      Top = 0
+      Width = 300
+      Height = 200
+      BackColorSR = clWhite
+      BackColorPopup = 16777215
+    end
+  end
+end
+)");
+    auto* viewer = dynamic_cast<TMedview*>(form.FindComponent("Medview"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Parent(), form.FindComponent("MVScrollBox"));
+    EXPECT_EQ(viewer->BackColorSR(), clWhite);
+    EXPECT_EQ(viewer->BackColorPopup(), clWhite);
+    EXPECT_EQ(viewer->BackColorNSR(), clNone);
+    EXPECT_EQ(viewer->lpMVSR(), 0);
+}
+
+}  // namespace
