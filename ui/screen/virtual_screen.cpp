@@ -11,8 +11,8 @@ namespace qva {
 // ---- TTopSurface ----------------------------------------------------------------------------
 
 TTopSurface::TTopSurface(TVirtualScreen& screen, const TRect& bounds)
-    : screen_(&screen), pixels_(std::max(bounds.Width(), 0), std::max(bounds.Height(), 0)),
-      bounds_(qva::Bounds(bounds.Left, bounds.Top, pixels_.Width(), pixels_.Height())) {
+    : screen_(&screen),
+      bounds_(qva::Bounds(bounds.Left, bounds.Top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0))) {
     screen.Attach(this);
 }
 
@@ -28,24 +28,27 @@ void TTopSurface::InvalidateCovered() {
         screen_->Invalidate(bounds_);
         return;
     }
-    for (const TRect& r : shape_) screen_->Invalidate(r.Intersect(pixels_.BoundsRect()).Offset(bounds_.Left, bounds_.Top));
+    for (const TRect& r : shape_) screen_->Invalidate(r.Intersect(LocalRect()).Offset(bounds_.Left, bounds_.Top));
 }
 
 void TTopSurface::SetBounds(const TRect& bounds) {
     TRect b = qva::Bounds(bounds.Left, bounds.Top, std::max(bounds.Width(), 0), std::max(bounds.Height(), 0));
     if (b == bounds_) return;
     InvalidateCovered();
-    if (b.Width() != pixels_.Width() || b.Height() != pixels_.Height()) {
-        TSurface resized(b.Width(), b.Height());
-        int w = std::min(b.Width(), pixels_.Width());
-        int h = std::min(b.Height(), pixels_.Height());
-        // A surface without width or height has no rows to keep (nor any memory to copy from).
-        if (w > 0)
-            for (int y = 0; y < h; ++y) std::memcpy(resized.Row(y), pixels_.Row(y), static_cast<size_t>(w) * sizeof(uint32_t));
-        pixels_ = std::move(resized);
-    }
     bounds_ = b;
     InvalidateCovered();
+}
+
+TSurface& TTopSurface::SyncedPixels() const {
+    if (pixels_.Width() == bounds_.Width() && pixels_.Height() == bounds_.Height()) return pixels_;
+    TSurface resized(bounds_.Width(), bounds_.Height());
+    int w = std::min(bounds_.Width(), pixels_.Width());
+    int h = std::min(bounds_.Height(), pixels_.Height());
+    // A surface without width or height has no rows to keep (nor any memory to copy from).
+    if (w > 0)
+        for (int y = 0; y < h; ++y) std::memcpy(resized.Row(y), pixels_.Row(y), static_cast<size_t>(w) * sizeof(uint32_t));
+    pixels_ = std::move(resized);
+    return pixels_;
 }
 
 void TTopSurface::SetVisible(bool visible) {
@@ -107,7 +110,7 @@ bool TTopSurface::ContainsScreenPoint(TPoint p) const {
 
 void TTopSurface::Invalidate(const TRect& rect) {
     if (!screen_ || !visible_) return;
-    screen_->Invalidate(rect.Intersect(pixels_.BoundsRect()).Offset(bounds_.Left, bounds_.Top));
+    screen_->Invalidate(rect.Intersect(LocalRect()).Offset(bounds_.Left, bounds_.Top));
 }
 
 // ---- TVirtualScreen -------------------------------------------------------------------------
@@ -176,7 +179,7 @@ void TVirtualScreen::Compose(const TRect& area) {
                     next.push_back(r);
                     continue;
                 }
-                CopyArea(framebuffer_, hit, s.pixels_, s.bounds_.Left, s.bounds_.Top);
+                CopyArea(framebuffer_, hit, s.SyncedPixels(), s.bounds_.Left, s.bounds_.Top);
                 SubtractRect(r, hit, next);
             }
             remaining.swap(next);
@@ -184,7 +187,7 @@ void TVirtualScreen::Compose(const TRect& area) {
         if (s.shape_.empty()) {
             cover(s.bounds_);
         } else {
-            for (const TRect& r : s.shape_) cover(r.Intersect(s.pixels_.BoundsRect()).Offset(s.bounds_.Left, s.bounds_.Top));
+            for (const TRect& r : s.shape_) cover(r.Intersect(s.LocalRect()).Offset(s.bounds_.Left, s.bounds_.Top));
         }
     }
     for (const TRect& r : remaining) FillArea(framebuffer_, r, desktopColor_);

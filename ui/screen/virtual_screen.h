@@ -47,12 +47,15 @@ public:
     TTopSurface& operator=(const TTopSurface&) = delete;
 
     // The window's pixels, in its own coordinates (0,0 is its top-left corner).
-    TSurface& Pixels() { return pixels_; }
-    const TSurface& Pixels() const { return pixels_; }
+    TSurface& Pixels() { return SyncedPixels(); }
+    const TSurface& Pixels() const { return SyncedPixels(); }
 
     // Where it lies on the screen.
     TRect Bounds() const { return bounds_; }
-    void SetBounds(const TRect& bounds);  // a new size keeps the pixels that still fit, top-left
+    // A new size keeps the pixels that still fit, top-left. The pixels are resized when next
+    // used: a window read from a form file gets Left, Top, Width and Height one by one, and
+    // resizing a screen-sized surface at each step cost a good part of start-up.
+    void SetBounds(const TRect& bounds);
     void MoveTo(int left, int top) { SetBounds(qva::Bounds(left, top, bounds_.Width(), bounds_.Height())); }
 
     bool Visible() const { return visible_; }
@@ -77,7 +80,7 @@ public:
 
     // Marks an area (own coordinates) as repainted: the next Update shows it.
     void Invalidate(const TRect& rect);
-    void InvalidateAll() { Invalidate(pixels_.BoundsRect()); }
+    void InvalidateAll() { Invalidate(LocalRect()); }
 
     void* Tag = nullptr;
 
@@ -85,9 +88,11 @@ private:
     friend class TVirtualScreen;
     // The screen area it shows on (bounds, or its shape moved to its position).
     void InvalidateCovered();
+    TRect LocalRect() const { return qva::Bounds(0, 0, bounds_.Width(), bounds_.Height()); }
+    TSurface& SyncedPixels() const;
 
     TVirtualScreen* screen_;
-    TSurface pixels_;
+    mutable TSurface pixels_;  // its size lags behind bounds_ until SyncedPixels()
     TRect bounds_;
     std::vector<TRect> shape_;
     bool visible_ = false;
