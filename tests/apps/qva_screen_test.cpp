@@ -1,7 +1,8 @@
 // qva's display options through its command line: the headless screenshot and the desktop window
 // under a virtual X server.
+#include "support/png_image.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,12 +44,8 @@ struct QvaScreenTest : ::testing::Test {
 
     // Width and height of a PNG file, or 0x0 when it is not one.
     static std::pair<int, int> PngSize(const fs::path& file) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return {0, 0};
-        std::pair<int, int> size{static_cast<int>(image.width), static_cast<int>(image.height)};
-        png_image_free(&image);
-        return size;
+        const qva::test::TPngImage png = qva::test::ReadPng(file);
+        return {png.Width, png.Height};
     }
 };
 

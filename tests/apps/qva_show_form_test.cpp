@@ -1,7 +1,8 @@
 // qva --show-form: a form file shown on its own through the built program, its picture taken on
 // the headless screen, clear failures for files that are not forms, and input scripts played on it.
+#include "support/png_image.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using qva::test::ReadPng;
+using qva::test::TPngImage;
 
 namespace {
 
@@ -42,23 +45,6 @@ struct QvaShowFormTest : ::testing::Test {
         text << in.rdbuf();
         output = text.str();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    struct TPng {
-        int Width = 0;
-        std::vector<uint8_t> Rgb;
-        uint32_t Pixel(int x, int y) const {
-            const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
-            return i + 2 < Rgb.size() ? (Rgb[i] << 16) | (Rgb[i + 1] << 8) | Rgb[i + 2] : 0xFFFFFFFF;
-        }
-    };
-    static TPng ReadPng(const fs::path& file) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-        image.format = PNG_FORMAT_RGB;
-        TPng png{static_cast<int>(image.width), std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
-        png_image_finish_read(&image, nullptr, png.Rgb.data(), 0, nullptr);
-        return png;
     }
     // The RGB of a pixel of a PNG file.
     static uint32_t PngPixel(const fs::path& file, int x, int y) { return ReadPng(file).Pixel(x, y); }
@@ -134,7 +120,7 @@ TEST_F(QvaShowFormTest, TheFormWithEveryStandardClassIsShown) {
     ASSERT_EQ(Qva("--show-form '" + form.string() + "' --screenshot '" + (dir / "s.png").string() + "' --after 50",
                   output), 0) << output;
     // The red shape inside the panel shows somewhere near the form's top left.
-    const TPng png = ReadPng(dir / "s.png");
+    const TPngImage png = ReadPng(dir / "s.png");
     bool red = false;
     for (int y = 0; y < 120 && !red; ++y)
         for (int x = 0; x < 120 && !red; ++x) red = png.Pixel(x, y) == 0xFF0000u;
@@ -167,7 +153,7 @@ TEST_F(QvaShowFormTest, AScriptClicksDragsAndTypesThroughTheScreensInput) {
                                                 "screenshot " + shot + "4.png\n");
     std::string output;
     ASSERT_EQ(Qva("--show-form '" + form.string() + "' --script '" + script.string() + "'", output), 0) << output;
-    std::vector<TPng> shots;
+    std::vector<TPngImage> shots;
     for (int i = 0; i < 5; ++i) shots.push_back(ReadPng(shot + std::to_string(i) + ".png"));
     // How many pixels of an area changed from one picture to the next.
     auto changed = [&](int from, int left, int top, int right, int bottom) {

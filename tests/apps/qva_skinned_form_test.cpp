@@ -2,8 +2,9 @@
 // in the form, painted buttons in their up, down and disabled states, a round region control, and
 // a framer both framing a container panel and painting its own ring. The picture on the headless
 // screen is checked pixel by pixel.
+#include "support/png_image.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -88,10 +89,6 @@ std::string SkinnedForm() {
            "end\n";
 }
 
-uint32_t ReadPixel(const std::vector<uint8_t>& rgb, int width, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return i + 2 < rgb.size() ? (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2] : 0xFFFFFFFF;
-}
 
 }  // namespace
 
@@ -110,15 +107,11 @@ TEST(QvaSkinnedForm, PaintedButtonsARoundControlAndFramesFromEightBitSkins) {
     output << std::ifstream(dir / "out.txt").rdbuf();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.str();
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+    const qva::test::TPngImage png = qva::test::ReadPng(shot);
+    ASSERT_FALSE(png.Empty()) << "no screenshot " << shot;
     fs::remove_all(dir);
     // The panel's client area starts at (20, 20) on the screen: the form at 10, the panel at 10.
-    auto at = [&](int x, int y) { return ReadPixel(rgb, static_cast<int>(image.width), 20 + x, 20 + y); };
+    auto at = [&](int x, int y) { return png.Pixel(20 + x, 20 + y); };
 
     struct Expect {
         const char* what;

@@ -3,12 +3,12 @@
 #include "core/stream.h"
 #include "platform/headless.h"
 #include "platform/instance_names.h"
+#include "support/png_image.h"
 #include "support/run_program.h"
 #include "ui/graphics/bitmap.h"
 #include "ui/graphics/canvas.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +22,8 @@
 
 namespace fs = std::filesystem;
 using namespace qva;
+using qva::test::ReadPng;
+using qva::test::TPngImage;
 
 namespace {
 
@@ -87,25 +89,8 @@ struct QvaStartTest : ::testing::Test {
         return run;
     }
 
-    struct TPng {
-        int Width = 0, Height = 0;
-        std::vector<uint8_t> Rgb;
-        uint32_t Pixel(int x, int y) const {
-            const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
-            return i + 2 < Rgb.size() ? (Rgb[i] << 16) | (Rgb[i + 1] << 8) | Rgb[i + 2] : 0xFFFFFFFF;
-        }
-    };
-    static TPng ReadPng(const fs::path& file) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-        image.format = PNG_FORMAT_RGB;
-        TPng png{static_cast<int>(image.width), static_cast<int>(image.height), std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
-        png_image_finish_read(&image, nullptr, png.Rgb.data(), 0, nullptr);
-        return png;
-    }
     // The notice's label area of a 640 x 480 screenshot: where the notice lies, centred.
-    static std::vector<uint8_t> LabelArea(const TPng& png) {
+    static std::vector<uint8_t> LabelArea(const TPngImage& png) {
         std::vector<uint8_t> area;
         const int left = (640 - 337) / 2, top = (480 - 196) / 2;
         for (int y = top + 18; y < top + 18 + 50; ++y)
@@ -124,7 +109,7 @@ TEST_F(QvaStartTest, ASmallScreenGetsTheNoticeInTheInterfaceLanguage) {
         const fs::path shot = dir / (std::string(language) + ".png");
         const test::ProgramRun run = Qva("--screen 640x480 --after 100 --screenshot '" + shot.string() + "'");
         EXPECT_EQ(run.code, 0) << run.output;
-        const TPng png = ReadPng(shot);
+        const TPngImage png = ReadPng(shot);
         ASSERT_EQ(png.Width, 640);
         const int left = (640 - 337) / 2, top = (480 - 196) / 2;
         EXPECT_EQ(png.Pixel(left, top), 0x210140u);           // the frame's corner
@@ -140,7 +125,7 @@ TEST_F(QvaStartTest, An800x600ScreenIsAcceptedAndAMissingCDRefused) {
     const fs::path shot = dir / "ok.png";
     test::ProgramRun run = Qva("--screen 800x600 --after 100 --screenshot '" + shot.string() + "'");
     EXPECT_EQ(run.code, 0) << run.output;
-    const TPng png = ReadPng(shot);
+    const TPngImage png = ReadPng(shot);
     ASSERT_EQ(png.Width, 800);
     EXPECT_NE(png.Pixel((800 - 337) / 2 + 15, (600 - 196) / 2 + 15), 0x000080u);
 
@@ -177,7 +162,7 @@ TEST_F(QvaStartTest, DispatcherRunning) {
     // A poor display is refused first, with the notice.
     run = QvaWhileClaimed("SX_Disp", "--screen 640x480 --after 100 --screenshot '" + shot.string() + "'", seen);
     EXPECT_EQ(run.code, 0) << run.output;
-    const TPng png = ReadPng(shot);
+    const TPngImage png = ReadPng(shot);
     ASSERT_EQ(png.Width, 640);
     EXPECT_EQ(png.Pixel((640 - 337) / 2 + 15, (480 - 196) / 2 + 15), 0x000080u);
     EXPECT_TRUE(seen.empty());

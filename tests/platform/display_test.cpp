@@ -1,9 +1,9 @@
 #include "platform/display.h"
 #include "platform/exceptions.h"
 #include "platform/png_writer.h"
+#include "support/png_image.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,18 +64,11 @@ TEST(PngWriter, WritesPixelsThatReadBack) {
     auto file = TempFile("ok.png");
     WritePng(file.string(), {strided.data(), 3, 2, 4});
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
-    EXPECT_EQ(image.width, 3u);
-    EXPECT_EQ(image.height, 2u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        uint32_t back = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-        EXPECT_EQ(back, pixels[i]) << i;
-    }
+    const qva::test::TPngImage png = qva::test::ReadPng(file);
+    ASSERT_FALSE(png.Empty());
+    EXPECT_EQ(png.Width, 3);
+    EXPECT_EQ(png.Height, 2);
+    for (int i = 0; i < static_cast<int>(pixels.size()); ++i) EXPECT_EQ(png.Pixel(i % 3, i / 3), pixels[i]) << i;
     std::filesystem::remove(file);
 }
 

@@ -2,11 +2,11 @@
 // address shows the skinned root form with the home form, and a scripted click on a course card
 // chooses that course. Checked on the screenshots the runs write.
 #include "sample_cd/sample_cd_rig.h"
+#include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
 
@@ -15,30 +15,19 @@ namespace {
 
 using namespace home;
 
+// The screenshot of a run on the 1024 x 768 screen, read as a point-indexed picture.
 struct Screenshot {
-    int Width = 0;
-    std::vector<uint8_t> Rgb;
-    uint32_t operator()(TPoint p) const {
-        const size_t i = 3 * (size_t(p.Y) * size_t(Width) + size_t(p.X));
-        return uint32_t(Rgb[i]) << 16 | uint32_t(Rgb[i + 1]) << 8 | Rgb[i + 2];
-    }
+    TPngImage Png;
+    uint32_t operator()(TPoint p) const { return Png.Pixel(p.X, p.Y); }
 };
 
 Screenshot ReadScreenshot(const std::string& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Screenshot shot;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        ADD_FAILURE() << "no screenshot " << file;
-        shot.Width = 1024, shot.Rgb.assign(1024 * 768 * 3, 0);
-        return shot;
+    Screenshot shot{ReadPng(file)};
+    EXPECT_FALSE(shot.Png.Empty()) << "no screenshot " << file;
+    if (!shot.Png.Empty()) {
+        EXPECT_EQ(shot.Png.Width, 1024);
+        EXPECT_EQ(shot.Png.Height, 768);
     }
-    image.format = PNG_FORMAT_RGB;
-    shot.Width = int(image.width);
-    shot.Rgb.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, shot.Rgb.data(), 0, nullptr);
-    EXPECT_EQ(image.width, 1024u);
-    EXPECT_EQ(image.height, 768u);
     return shot;
 }
 
