@@ -3,15 +3,13 @@
 // qva --show-form does, shows the form on the headless screen and paints it. Whatever the bytes,
 // the file is either refused with a read error or comes up and paints; a form that came up writes
 // back into a file that reads again.
-#include "app/program_start.h"
+#include "headless_program.h"
+
 #include "core/form_file.h"
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "core/stream.h"
 #include "core/writer.h"
-#include "platform/headless.h"
-#include "ui/application.h"
-#include "ui/forms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +33,6 @@ std::string BinaryForm(const uint8_t* data, size_t size) {
     return std::string(binary.View());
 }
 
-void Report(const Exception& e) {
-    // QVA_FUZZ_VERBOSE=1 tells why an input was refused (to check that seeds read through).
-    if (std::getenv("QVA_FUZZ_VERBOSE")) std::cerr << e.ClassName() << ": " << e.Message << "\n";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,34 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         binary = BinaryForm(data, size);
     } catch (const Exception& e) {
-        Report(e);
+        fuzz::ReportRefusal(e);
         return 0;
     }
 
-    THeadlessSystem system(320, 240);
-    system.SetRunUntilIdle(true);
-    TVirtualScreen vs(system.Display());
-    TScreen screen(vs);
-    TApplication app(system, screen);
-    TApplicationConnection connection(app);
+    fuzz::THeadlessProgram program;
+    program.System.SetRunUntilIdle(true);
     TForm* form = nullptr;
     try {
         TBytesStream stream(binary.data(), binary.size());
-        form = CreateFormFromStream(stream, &app);
+        form = CreateFormFromStream(stream, &program.App);
     } catch (const Exception& e) {
-        Report(e);
+        fuzz::ReportRefusal(e);
         return 0;
     }
-    form->Show();
-    app.ProcessMessages();
-    screen.UpdateAll();
+    program.ShowAndPaint(*form);
 
     // What came up writes back, and what it wrote reads again.
     const std::string written = ComponentToBinary(form);
     delete form;
     try {
         TBytesStream again(written.data(), written.size());
-        std::unique_ptr<TForm> reread(CreateFormFromStream(again, &app));
+        std::unique_ptr<TForm> reread(CreateFormFromStream(again, &program.App));
     } catch (const Exception& e) {
         std::string text;
         ObjectBinaryToText(written, 0, text);

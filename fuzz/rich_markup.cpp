@@ -1,13 +1,11 @@
 // Rich-text markup: any text builds items (a failing token leaves its message as a word and ends
 // the markup, it never fails the insertion), and the text built lays out, paints, answers hit tests
 // and reads back from its own object text.
+#include "headless_program.h"
+
 #include "app/data_classes.h"
-#include "app/program_start.h"
 #include "media/rich_text.h"
-#include "platform/headless.h"
 #include "runtime/object_io.h"
-#include "ui/application.h"
-#include "ui/forms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput) return 0;
     const std::string_view markup(reinterpret_cast<const char*>(data), size);
 
-    THeadlessSystem system(320, 240);
-    TVirtualScreen vs(system.Display());
-    TScreen screen(vs);
-    TApplication app(system, screen);
-    TApplicationConnection connection(app);
+    fuzz::THeadlessProgram program;
     TForm form;
     form.SetBounds(0, 0, 300, 200);
     auto* text = new TRichText(&form);
@@ -46,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int end = text->InsertMarkup(0, markup);
     if (end < 0 || end > text->Count()) __builtin_trap();
     form.Show();
-    screen.UpdateAll();
+    program.Screen.UpdateAll();
     for (int y = 0; y < 180; y += 7) (void)text->ItemAtPoint({y, y});
     (void)text->PlainText();
     try {
@@ -56,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A control given as object text may hold what reads only within its own form.
     }
     text->DeleteRange({text, 0, text->Count() / 2});
-    screen.UpdateAll();
+    program.Screen.UpdateAll();
     return 0;
 }

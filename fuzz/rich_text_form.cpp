@@ -1,14 +1,12 @@
 // The persistent form of a rich text: any bytes, as object text or a binary component stream, either
 // read into a form holding a text (items attached to their controls by tag, bookmarks activated,
 // laid out and painted) or fail with an exception.
+#include "headless_program.h"
+
 #include "app/data_classes.h"
-#include "app/program_start.h"
 #include "core/object_text.h"
 #include "core/reader.h"
 #include "media/rich_text.h"
-#include "platform/headless.h"
-#include "ui/application.h"
-#include "ui/forms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,11 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    THeadlessSystem system(320, 240);
-    TVirtualScreen vs(system.Display());
-    TScreen screen(vs);
-    TApplication app(system, screen);
-    TApplicationConnection connection(app);
+    fuzz::THeadlessProgram program;
     TForm form;
     try {
         std::string binary;
@@ -49,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     form.Show();
-    screen.UpdateAll();
+    program.Screen.UpdateAll();
     for (int i = 0; i < form.ComponentCount(); ++i)
         if (auto* text = dynamic_cast<TRichText*>(form.Components(i))) {
             (void)text->PlainText();
