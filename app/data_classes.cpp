@@ -15,6 +15,7 @@
 #include "navigation/jump_dispatcher.h"
 #include "runtime/book_card.h"
 #include "runtime/file_source.h"
+#include "runtime/run_files_manager.h"
 
 namespace qva {
 
@@ -26,6 +27,7 @@ void RegisterDataClasses() {
     RegisterRichTextClasses();
     RegisterScrollingClasses();
     RegisterBookCardClasses();
+    RegisterRunObjClasses();
     RegisterFrameworkClasses();
     RegisterHiddenFormClasses();
     RegisterMedviewClasses();
