@@ -9,6 +9,7 @@
 #include "framework/my_timer.h"
 #include "media/media_script.h"
 #include "media/rich_text.h"
+#include "media/sound_text.h"
 #include "media/sx_scrolling.h"
 #include "navigation/addr_history_item.h"
 #include "navigation/address.h"
@@ -25,6 +26,7 @@ void RegisterDataClasses() {
     RegisterDispatcherClasses();
     RegisterMediaScriptClasses();
     RegisterRichTextClasses();
+    RegisterSoundTextClasses();
     RegisterScrollingClasses();
     RegisterBookCardClasses();
     RegisterRunObjClasses();
