@@ -8,6 +8,7 @@
 #include "framework/framework_classes.h"
 #include "framework/my_timer.h"
 #include "media/media_script.h"
+#include "media/presentation_form.h"
 #include "media/rich_text.h"
 #include "media/sound_text.h"
 #include "media/sx_scrolling.h"
@@ -27,6 +28,7 @@ void RegisterDataClasses() {
     RegisterMediaScriptClasses();
     RegisterRichTextClasses();
     RegisterSoundTextClasses();
+    RegisterPresentationClasses();
     RegisterScrollingClasses();
     RegisterBookCardClasses();
     RegisterRunObjClasses();
