@@ -10,6 +10,7 @@
 #include "media/media_script.h"
 #include "media/presentation_form.h"
 #include "media/rich_text.h"
+#include "media/slide_show_dlg.h"
 #include "media/sound_text.h"
 #include "media/sx_scrolling.h"
 #include "navigation/addr_history_item.h"
@@ -29,6 +30,7 @@ void RegisterDataClasses() {
     RegisterRichTextClasses();
     RegisterSoundTextClasses();
     RegisterPresentationClasses();
+    RegisterSlideShowDlgClasses();
     RegisterScrollingClasses();
     RegisterBookCardClasses();
     RegisterRunObjClasses();

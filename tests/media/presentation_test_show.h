@@ -61,10 +61,10 @@ public:
         ResetSettings();
     }
 
-    // The Courses show (type 2) in `folder`: its sound text, its script (part i at 1.5 × i
-    // seconds, the end at 1.5 × the count) and a narration file.
-    void WriteShow(const std::string& folder, const std::vector<ShowPart>& parts) {
-        const std::string base = folder + "\\_Wav\\Courses\\Courses";
+    // A show in `folder` (the Courses show unless named): its sound text, its script (part i at
+    // 1.5 × i seconds, the end at 1.5 × the count) and a narration file.
+    void WriteShow(const std::string& folder, const std::vector<ShowPart>& parts, const std::string& show = "Courses") {
+        const std::string base = folder + "\\_Wav\\" + show + "\\" + show;
         MakeDirsFor(base);
         TSoundFile file;
         file.SetFileName(base);
@@ -82,8 +82,12 @@ public:
         StringToFile("RIFF", kRoot + base + ".Wav");
     }
     // A slide of one colour.
-    void WriteSlide(const std::string& folder, const std::string& name, TColor colour, int width = 320, int height = 200) {
-        const std::string path = folder + "\\Slides\\Courses\\" + name;
+    void WriteSlide(const std::string& folder, const std::string& name, TColor colour, int width = 320, int height = 200,
+                    const std::string& show = "Courses") {
+        WriteBmp(folder + "\\Slides\\" + show + "\\" + name, colour, width, height);
+    }
+    // A picture of one colour below the data root.
+    void WriteBmp(const std::string& path, TColor colour, int width, int height) {
         MakeDirsFor(path);
         TBitmap b(width, height);
         b.Canvas().Brush.Color = colour;
