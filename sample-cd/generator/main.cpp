@@ -3,6 +3,7 @@
 // SOURCE_DIR/forms, and the skins, drawn here.
 #include "artwork.h"
 #include "cd_writer.h"
+#include "presentations.h"
 
 #include "core/object_text.h"
 #include "platform/exceptions.h"
@@ -90,6 +91,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     // folder when a refused action shows it later.
     WriteNotice(cd, "");
     WriteNotice(cd, kData);
+    WritePresentations(cd, kData);
 }
 
 }  // namespace
