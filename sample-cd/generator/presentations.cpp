@@ -34,20 +34,21 @@ struct TSentence {
 struct TShow {
     const char* Name;   // the folder and file names of the show ("Courses")
     const char* Title;  // on every slide
+    const char* CzechCaption;  // of the Czech first slide
     TColor Top, Bottom;
     std::vector<TSentence> Sentences;
 };
 
 const std::vector<TShow>& Shows() {
     static const std::vector<TShow> shows = {
-        {"Courses", "The language courses", Rgb(0x1B4F8A), Rgb(0x0A1F3C),
+        {"Courses", "The language courses", "Vítejte", Rgb(0x1B4F8A), Rgb(0x0A1F3C),
          {{"Welcome to the language courses on this CD.", "Vítejte v jazykových kurzech na tomto CD.", "Welcome"},
           {"Every course teaches listening, speaking, reading and writing.", "Každý kurz učí poslech, mluvení, čtení i psaní.",
            "Four skills"},
           {"Narrated lessons light up each sentence as it is spoken.", "", "Narrated lessons"},
           {"Try a demo of any course from the main window.", "Ukázku kteréhokoli kurzu spustíte z hlavního okna.",
            "Try a demo"}}},
-        {"Lexor", "The dictionary", Rgb(0x6A2C70), Rgb(0x2B0F33),
+        {"Lexor", "The dictionary", "Slovník", Rgb(0x6A2C70), Rgb(0x2B0F33),
          {{"The dictionary holds over a hundred thousand entries.", "Slovník obsahuje přes sto tisíc hesel.", "Entries"},
           {"Type a word and its translation appears at once.", "Napište slovo a hned uvidíte jeho překlad.", "Instant lookup"},
           {"Every entry can be heard, spoken by a native speaker.", "Každé heslo si můžete poslechnout.", "Listen"}}},
@@ -262,7 +263,7 @@ void WritePresentations(TCdWriter& cd, const std::string& data) {
         qva::TStringStream bin;
         qva::SaveSentTrans(czech, bin);
         cd.WriteFile(data + "CZ\\_" + show.Name + ".bin", bin.DataString());
-        TBitmap first = Slide(show, 0, TCodePage::cp1250, show.Sentences[0].Czech);
+        TBitmap first = Slide(show, 0, TCodePage::cp1250, show.CzechCaption);
         cd.WriteBmp(data + "CZ\\Slides\\" + show.Name + "\\01.bmp", first);
     }
 
