@@ -2,6 +2,7 @@
 
 #include "app/access_data.h"
 #include "app/hidden_form.h"
+#include "browsing/demo_main.h"
 #include "browsing/medview.h"
 #include "core/class_registry.h"
 #include "framework/form_par.h"
@@ -37,6 +38,7 @@ void RegisterDataClasses() {
     RegisterFrameworkClasses();
     RegisterHiddenFormClasses();
     RegisterMedviewClasses();
+    RegisterDemoMainClasses();
     RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),
                      TQvaDemoHistListItem::StaticClass(), TAddrHistoryItem::StaticClass()});
 }

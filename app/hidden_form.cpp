@@ -184,12 +184,7 @@ void TDemoHiddenForm::FormCreate(TObject* sender) {
 
 void TDemoHiddenForm::AppActivate(TObject* sender) {
     TSXMainHiddenForm::AppActivate(sender);
-    if (TScreen* screen = Screen())
-        for (int i = 0; i < screen->FormCount(); ++i)
-            if (auto* listener = dynamic_cast<TActivationListener*>(screen->Forms(i))) {
-                listener->RepaintViewer();
-                return;
-            }
+    if (auto* listener = dynamic_cast<TActivationListener*>(MainWindowRef().Get())) listener->RepaintViewer();
 }
 
 void TDemoHiddenForm::AppDispecerExpandAddr(TAddress* address) {
@@ -197,6 +192,11 @@ void TDemoHiddenForm::AppDispecerExpandAddr(TAddress* address) {
 }
 
 // ---- globals -----------------------------------------------------------------------------------------
+
+TComponentRef<TForm>& MainWindowRef() {
+    static TComponentRef<TForm> window;
+    return window;
+}
 
 TSXMainHiddenForm* MainHiddenForm() { return TheMainHiddenForm().Get(); }
 TDemoHiddenForm* DemoHiddenForm() { return TheDemoHiddenForm().Get(); }

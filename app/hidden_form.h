@@ -83,13 +83,17 @@ class TDemoHiddenForm : public TSXMainHiddenForm {
     QVA_CLASS(TDemoHiddenForm, TSXMainHiddenForm)
     QVA_FORM_CONSTRUCTORS(TDemoHiddenForm, TSXMainHiddenForm)
 
-    // Also tells the main window (the first shown form that listens), when there is one.
+    // Also tells the main window (MainWindowRef), when there is one that listens.
     void AppActivate(TObject* sender) override;
     void FormCreate(TObject* sender) override;
     // The program's named addresses (navigation/address.h), their form files found in the
     // current language's folder or in "Default".
     void AppDispecerExpandAddr(TAddress* address) override;
 };
+
+// The presentation's main window registers itself here while it lives; the hidden window tells it
+// (when it listens) that the application is active again.
+TComponentRef<TForm>& MainWindowRef();
 
 // The main hidden window while it exists, and the same object as the presentation's.
 TSXMainHiddenForm* MainHiddenForm();

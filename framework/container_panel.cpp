@@ -195,6 +195,12 @@ void TContainerPanel::Loaded() {
     }
 }
 
+void TContainerPanel::SetNoBackground(bool v) {
+    if (v == noBackground_) return;
+    noBackground_ = v;
+    Invalidate();
+}
+
 void TContainerPanel::Resize() {
     TCustomControl::Resize();
     if (HasState(csLoading)) return;

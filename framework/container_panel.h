@@ -37,6 +37,8 @@ class TContainerPanel : public TCustomControl {
     void SetBkgndBmp(TSwitcher* switcher);
     // Set after loading for a panel whose colour was none: it erases nothing and paints no fill.
     bool NoBackground() const { return noBackground_; }
+    // For an owner that makes the panel transparent after loading.
+    void SetNoBackground(bool v);
 
     // Where the children live (client coordinates): inside the framer's frame, or inside the
     // FrameRect margins.

@@ -189,6 +189,7 @@ TEST_F(HiddenFormTest, NamedAddressesExpandToTheFormsOfTheirRow) {
 TEST_F(HiddenFormTest, IdleStepsRunOnlyWhileTheApplicationIsActive) {
     TDemoHiddenForm* hidden = Start();
     auto* main = new TListeningForm(&rig.app);
+    MainWindowRef() = main;
     main->Show();
     TIdleManager& idle = TIdleManager::Instance();
     const TIdleMethod tracking = TIdleMethod::Of(&THoverTracker::Instance(), &THoverTracker::Idle);
