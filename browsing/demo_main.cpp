@@ -32,6 +32,8 @@ constexpr int kVideoHeight = 600;
 // How far the viewer may grow past its topic before the fitting stops refining.
 constexpr int kMaxVoidSpace = 100;
 constexpr TColor kNSRTextColor = clNavy;
+// Posted by a followed jump: by the time it arrives the viewer has handled the jump.
+constexpr TMsgId kMsgJumpHandled = WM_USER + 0x1D4;
 
 TComponentRef<T_DemoMain>& TheMainWindow() {
     static TComponentRef<T_DemoMain> window;
@@ -148,6 +150,7 @@ void T_DemoMain::FormCreate(TObject*) {
             MainPanel->SetBounds((screen->Width() - kPanelWidth) / 2, (screen->Height() - kPanelHeight) / 2, kPanelWidth,
                                  kPanelHeight);
     }
+    LoadTopPanelPicture();
     if (Medview) {
         Medview->SetBackColorSR(clNone);
         Medview->SetBackColorNSR(clNone);
@@ -160,6 +163,20 @@ void T_DemoMain::FormCreate(TObject*) {
     timer->OnTimer = [this](TObject* sender) { StartTimerTick(sender); };
     startTimer_ = timer;
     timer->SetEnabled(true);
+}
+
+void T_DemoMain::LoadTopPanelPicture() {
+    // A form file may carry the picture itself; the built-in layout names the CD's file.
+    if (!TopPanelPicture || !TopPanelPicture->Picture()->Empty()) return;
+    const std::string name = TopPanelPicture->FileName();
+    if (name.empty()) return;
+    try {
+        TopPanelPicture->SetFileName({});
+        TopPanelPicture->SetFileName(name);
+    } catch (const std::exception& e) {
+        // The window is still usable without its top picture.
+        AppServices().ShowException(e);
+    }
 }
 
 void T_DemoMain::StartTimerTick(TObject*) {
@@ -237,6 +254,9 @@ void T_DemoMain::MedviewTopicChanging(TObject*, int) {
     WideTopic = type == stFullScreen || type == stMidScreen;
     PlaceForTopic();
     LeaveBusy();
+    // The previous topic's bars go first: while they show they take room from the box, and a
+    // viewer sized to the box would overflow it by that much and keep them.
+    if (MVScrollBox) Medview->SetBounds(0, 0, MVScrollBox->ClientWidth(), MVScrollBox->ClientHeight());
     AdjustMediaView(Medview, MVScrollBox, kMaxVoidSpace);
     if (PreviousTopicIndex() != -1 && HistoryListEx)
         HistoryListEx->AddToHistory(std::make_unique<TQvaDemoHistListItem>(PreviousTopicIndex()));
@@ -397,7 +417,9 @@ void T_DemoMain::MedviewHotspotClicked(TObject*, int hotspotType, int, bool&) {
     if (!Medview) return;
     if (hotspotType == 1) {
         // The viewer follows the jump itself; the topic change that follows ends the busy state.
+        // A jump to a pop-up topic, or to none, changes no topic: the posted check ends it then.
         EnterBusy();
+        if (TApplication* app = Application()) app->PostMessage(Handle(), kMsgJumpHandled);
         return;
     }
     if (hotspotType != 0) return;
@@ -408,6 +430,14 @@ void T_DemoMain::MedviewHotspotClicked(TObject*, int hotspotType, int, bool&) {
     // The command is a C string in a buffer of 1025 bytes.
     std::string command = info.Text.substr(0, std::min<size_t>(info.Text.find('\0'), 1025));
     RunHotspotCommand(command);
+}
+
+void T_DemoMain::WndProc(TMessage& m) {
+    if (m.Msg == kMsgJumpHandled) {
+        if (MVBackPanel && !MVBackPanel->Visible()) LeaveBusy();
+        return;
+    }
+    TDemoForm::WndProc(m);
 }
 
 void T_DemoMain::RunHotspotCommand(const std::string& text) {

@@ -146,9 +146,13 @@ class T_DemoMain : public TDemoForm, public TActivationListener {
     void HistoryListExChanged(TObject* sender);
     void HistoryListExJumpToItem(TObject* sender);
 
+protected:
+    void WndProc(TMessage& m) override;
+
 private:
     void ShowTopic(const std::string& name);
     void PlaceForTopic();
+    void LoadTopPanelPicture();
     void StartTimerTick(TObject* sender);
     // The guarded start of a demo: false when refused (the hourglass shows, or the last start was
     // less than kDemoStartInterval ago).

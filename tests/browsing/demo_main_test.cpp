@@ -29,8 +29,9 @@ namespace {
 
 constexpr const char* kDataRoot = "E:\\QVA\\QVA\\QVADemo\\";
 
-// The topics: the home page with a jump and two action hotspots, the three wide pages the buttons
-// lead to, a full-screen page and a plain one.
+// The topics: the home page with its hotspots (jumps to a page, to a pop-up and to no topic;
+// actions), a pop-up note, the three wide pages the buttons lead to, a full-screen page and a plain
+// one taller than the view.
 std::string TitleText() {
     auto title = std::make_unique<TMVTitle>();
     auto add = [&](const char* context, const std::string& data, const std::string& body) {
@@ -43,12 +44,18 @@ std::string TitleText() {
     add("_0_MainContents", info("_0_MainContents"),
         "Welcome <#hrt#> <!THotspot Caption = 'Catalogue' HotspotType = 1 Command = '_1_EN_Catalog'!> <#hrt#> "
         "<!THotspot Caption = 'Web' Command = 'object TQVADemoAct Param = ''http://example.org/a?b=1'' Action = daShell "
-        "end'!> <#hrt#> <!THotspot Caption = 'Missing' Command = '###'!>");
+        "end'!> <#hrt#> <!THotspot Caption = 'Missing' Command = '###'!> <#hrt#> "
+        "<!THotspot Caption = 'Note' HotspotType = 1 Command = 'Note'!> <#hrt#> "
+        "<!THotspot Caption = 'Broken' HotspotType = 1 Command = 'Nowhere'!>");
+    add("Note", "", "A note over the page");
+    title->Topic(1)->Popup = true;
     add("_1_EN_Catalog", info("_1_EN_Catalog") + mid, "Products");
     add("_1_EN_Demos", info("_1_EN_Demos") + mid, "Demos");
     add("_1_EN_SlideShow", info("_1_EN_SlideShow"), "Slide shows");
     add("_1_EN_Info", info("_1_EN_Info") + ";object TScreenSize ScreenType = stFullScreen end", "About");
-    add("Plain", info("Plain"), "A plain page");
+    std::string lines;
+    for (int i = 0; i < 80; ++i) lines += "Line " + std::to_string(i) + " <#hrt#> ";
+    add("Plain", info("Plain"), lines);
     return WriteTitle(*title, TTitleForm::ObjectText);
 }
 
@@ -71,11 +78,11 @@ struct DemoMainTest : ::testing::Test, test::SkinnedCd {
                                    "Design/Picts/Dialog", "Default/mv", "EN/Docs"})
             drives.root().MakeDirs(std::string("E/QVA/QVA/QVADemo/") + folder);
         WriteSkin("Default\\Design\\Picts\\Main\\TopPanel.bmp", 1, 1, 695, 12, 0x10);
-        WriteSkin("Default\\Design\\Picts\\Main\\RightPanel.bmp", 1, 1, 21, 478, 0x20);
+        WriteSkin("Default\\Design\\Picts\\Main\\RightPanel.bmp", 1, 1, 21, 488, 0x20);
         WriteSkin("Default\\Design\\Picts\\Main\\BottomPanel.bmp", 1, 1, 695, 20, 0x30);
         WriteSkin("Default\\Design\\Picts\\Main\\FramerDoBile.bmp", 8, 1, 8, 8, 0x40);
-        WriteSkin("Default\\Design\\Picts\\Main\\LeftPanel.bmp", 1, 1, 105, 510, 0x50);
-        WriteSkin("Default\\Design\\Picts\\HorniLista\\PodkladHorniListy.bmp", 1, 1, 526, 90, 0x60);
+        WriteSkin("Default\\Design\\Picts\\Main\\LeftPanel.bmp", 1, 1, 105, 520, 0x50);
+        WriteSkin("Default\\Design\\Picts\\HorniLista\\PodkladHorniListy.bmp", 1, 1, 526, 80, 0x60);
         WriteSkin("Default\\Design\\Picts\\HorniLista\\SXEnglishPanel.bmp", 1, 2, 274, 80, 0x70);
         WriteSkin("Default\\Design\\Picts\\HorniLista\\BtQVAwww.bmp", 1, 4, 74, 69, 0x80);
         WriteSkin("Default\\Design\\Picts\\HorniLista\\Buttons.bmp", 7, 4, 64, 62, 0x90);
@@ -179,15 +186,20 @@ TEST_F(DemoMainTest, TheStartShowsTheStartTopicInTheCentredPanelWithNoHistory) {
     // A standard topic: the top panel shows, the view sits inside the frame pieces.
     EXPECT_TRUE(window->TopPanel->Visible());
     EXPECT_EQ(window->LeftNavigationPanel->Width(), 105);
-    EXPECT_EQ(window->TopFrame->BoundsRect(), Bounds(105, 90, 695, 12));
-    EXPECT_EQ(window->RightFrame->BoundsRect(), Bounds(779, 102, 21, 478));
+    EXPECT_EQ(window->TopFrame->BoundsRect(), Bounds(105, 80, 695, 12));
+    EXPECT_EQ(window->RightFrame->BoundsRect(), Bounds(779, 92, 21, 488));
     EXPECT_EQ(window->BottomFrame->BoundsRect(), Bounds(105, 580, 695, 20));
-    EXPECT_EQ(window->MVBackPanel->BoundsRect(), Bounds(105, 102, 674, 478));
-    EXPECT_EQ(window->MVScrollBox->BoundsRect(), Bounds(8, 8, 658, 462));
+    EXPECT_EQ(window->MVBackPanel->BoundsRect(), Bounds(105, 92, 674, 488));
+    EXPECT_EQ(window->MVScrollBox->BoundsRect(), Bounds(8, 8, 658, 472));
     EXPECT_EQ(window->Medview->BackColorSR(), clWhite);
     EXPECT_EQ(window->Medview->NSRTextForeColor(), clNavy);
     EXPECT_EQ(window->StellixSeriesTitle->State(), 0);
     EXPECT_EQ(rig.screen.Cursor(), crDefault);
+    // The skins the layout names: the top picture, the navigation panel's background, the Home
+    // button's disabled row.
+    EXPECT_EQ(rig.Pixel({910, 86}), CellPixel(0, 0, 0x60));
+    EXPECT_EQ(rig.Pixel({162, 464}), CellPixel(0, 0, 0x50));
+    EXPECT_EQ(rig.Pixel({598, 105}), CellPixel(1, 2, 0x90));
 }
 
 TEST_F(DemoMainTest, EachScreenTypeGetsItsLayoutAndTheButtonOfTheShownPageRests) {
@@ -200,12 +212,12 @@ TEST_F(DemoMainTest, EachScreenTypeGetsItsLayoutAndTheButtonOfTheShownPageRests)
         std::vector<bool> ProductDemosPresentationsHome;
     };
     const Case cases[] = {
-        {"_1_EN_Demos", true, Bounds(0, 90, 800, 510), 1, {true, false, true, true}},
-        {"_1_EN_Catalog", true, Bounds(0, 90, 800, 510), 1, {false, true, true, true}},
+        {"_1_EN_Demos", true, Bounds(0, 80, 800, 520), 1, {true, false, true, true}},
+        {"_1_EN_Catalog", true, Bounds(0, 80, 800, 520), 1, {false, true, true, true}},
         {"_1_EN_Info", false, Bounds(0, 0, 800, 600), 1, {true, true, true, true}},
         // A standard topic enables all three, whatever its name.
-        {"_1_EN_SlideShow", true, Bounds(105, 102, 674, 478), 0, {true, true, true, true}},
-        {"_0_MainContents", true, Bounds(105, 102, 674, 478), 0, {true, true, true, false}},
+        {"_1_EN_SlideShow", true, Bounds(105, 92, 674, 488), 0, {true, true, true, true}},
+        {"_0_MainContents", true, Bounds(105, 92, 674, 488), 0, {true, true, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Topic);
@@ -219,7 +231,21 @@ TEST_F(DemoMainTest, EachScreenTypeGetsItsLayoutAndTheButtonOfTheShownPageRests)
         EXPECT_EQ(Enabled({window->ProductIndexBtn, window->DemoVersionsBtn, window->PresentationsBtn, window->HomeBtn}),
                   c.ProductDemosPresentationsHome);
         EXPECT_EQ(rig.screen.Cursor(), crDefault);
+        // Every page here is short: no bar, also after a larger box.
+        EXPECT_FALSE(window->VertScrollBar->Visible());
+        EXPECT_FALSE(window->HorzScrollBar->Visible());
     }
+    // A tall page gets the vertical bar, and the viewer the width the bar leaves; the next short
+    // page drops it again.
+    window->GoToTopic("Plain");
+    Tick();
+    EXPECT_TRUE(window->VertScrollBar->Visible());
+    EXPECT_FALSE(window->HorzScrollBar->Visible());
+    EXPECT_EQ(window->Medview->Width(), window->MVScrollBox->Width() - window->VertScrollBar->Width());
+    EXPECT_GT(window->Medview->Height(), window->MVScrollBox->Height());
+    window->GoToTopic("_1_EN_Demos");
+    Tick();
+    EXPECT_FALSE(window->VertScrollBar->Visible());
     // Wide topics keep the view transparent over the panel; a full-screen one fills the panel.
     window->GoToTopic("_1_EN_Info");
     EXPECT_EQ(window->Medview->BackColorSR(), clNone);
@@ -230,6 +256,20 @@ TEST_F(DemoMainTest, EachScreenTypeGetsItsLayoutAndTheButtonOfTheShownPageRests)
 TEST_F(DemoMainTest, BackAndForwardGoThroughTheHistoryOfTheRealViewer) {
     Open();
     ClickHotspot("Catalogue");  // a jump the viewer follows
+    EXPECT_EQ(Shown(), "_1_EN_Catalog");
+    Click(window->BackBtn);
+    // Jumps that change no topic, to a pop-up or to a topic the title lacks, leave the view
+    // showing and the history as it was.
+    ClickHotspot("Broken");
+    EXPECT_EQ(errors, std::vector<std::string>{"TMedview.ShowTopic: Topic \"Nowhere\" not found"});
+    errors.clear();
+    ClickHotspot("Note");
+    EXPECT_TRUE(window->Medview->PopupShowing());
+    EXPECT_TRUE(window->MVBackPanel->Visible());
+    EXPECT_EQ(rig.screen.Cursor(), crDefault);
+    EXPECT_EQ(Shown(), "_0_MainContents");
+    EXPECT_EQ(window->HistoryListEx->Count(), 2);
+    Click(window->ForwardBtn);
     EXPECT_EQ(Shown(), "_1_EN_Catalog");
     Click(window->DemoVersionsBtn);
     window->GoToTopic("Plain");
