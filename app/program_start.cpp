@@ -14,6 +14,8 @@
 #include "framework/idle_manager.h"
 #include "runtime/book_card.h"
 #include "runtime/context.h"
+#include "runtime/file_source.h"
+#include "runtime/setup_form.h"
 #include "ui/std/standard_classes.h"
 
 namespace qva {
@@ -69,18 +71,17 @@ void RefuseDisplay(TApplication& app) {
 }
 
 TRunConfigLoader& MainRunConfigLoader() {
-    static TRunConfigLoader loader;
+    static TRunConfigLoader loader = [](const std::string& path) { RunSetup(path); };
     return loader;
 }
 
 void LoadMainRunConfiguration(const std::string& path) {
     // The runner takes the path as a short string.
     const std::string shortPath = path.substr(0, 255);
+    // A CD without a main configuration has nothing to bring onto the disk.
+    if (!FileExists(shortPath) && GetSourceKind(shortPath) != sk_Web) return;
     try {
-        if (const TRunConfigLoader& loader = MainRunConfigLoader())
-            loader(shortPath);
-        else if (FileExists(shortPath))
-            throw Exception("LoadMainRunConfiguration: No demo runner to load " + shortPath);
+        if (const TRunConfigLoader& loader = MainRunConfigLoader()) loader(shortPath);
     } catch (const std::exception& e) {
         AppServices().ShowException(e);
     }

@@ -58,8 +58,7 @@ constexpr int kScreenColorBits = 32;
 // under the title "QVA"; the program ends after it.
 void RefuseDisplay(TApplication& app);
 
-// Loads a run configuration through the demo runner, which reports its own failures; set by the
-// runner when the program has one.
+// Loads a run configuration; the demo runner by default, which reports its own failures.
 using TRunConfigLoader = std::function<void(const std::string& path)>;
 TRunConfigLoader& MainRunConfigLoader();
 // The CD's main run configuration (its path cut to 255 characters), when the CD has one. Failures

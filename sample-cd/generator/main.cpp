@@ -4,6 +4,7 @@
 #include "artwork.h"
 #include "cd_writer.h"
 #include "presentations.h"
+#include "courses.h"
 
 #include "core/object_text.h"
 #include "platform/exceptions.h"
@@ -92,6 +93,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     WriteNotice(cd, "");
     WriteNotice(cd, kData);
     WritePresentations(cd, kData);
+    WriteCourses(source, out);
 }
 
 }  // namespace
