@@ -4,6 +4,7 @@
 #include "app/hidden_form.h"
 #include "browsing/demo_main.h"
 #include "browsing/medview.h"
+#include "browsing/outline_object.h"
 #include "core/class_registry.h"
 #include "framework/form_par.h"
 #include "framework/framework_classes.h"
@@ -39,6 +40,7 @@ void RegisterDataClasses() {
     RegisterHiddenFormClasses();
     RegisterMedviewClasses();
     RegisterDemoMainClasses();
+    RegisterOutlineClasses();
     RegisterClasses({TMyTimer::StaticClass(), TFileSourcer::StaticClass(), THistoryListEx::StaticClass(),
                      TQvaDemoHistListItem::StaticClass(), TAddrHistoryItem::StaticClass()});
 }
