@@ -257,17 +257,23 @@ void TObjectOutline::LoadFromStream(TStream& stream, TOutlineFileType type, cons
     TScopeExit restoreName([&] {
         if (!SameText(Name(), name)) SetName(name);
     });
-    if (type == oft_Binary) {
-        BinaryToComponent(content, this);
-        return;
+    try {
+        if (type == oft_Binary) {
+            BinaryToComponent(content, this);
+            return;
+        }
+        // One object of object text; anything after it but blanks is a damaged file.
+        std::string binary;
+        const size_t end = ObjectTextToBinary(content, 0, binary);
+        if (!OnlyWhiteSpaceFrom(content, end)) throw EParserError("TObjectOutline.LoadFromFile: more than one object", end);
+        BeginUpdate();
+        TScopeExit endUpdate([this] { EndUpdate(); });
+        BinaryToComponent(binary, this);
+    } catch (...) {
+        // What was read before the fault shows, in rows that match it.
+        AfterRead();
+        throw;
     }
-    // One object of object text; anything after it but blanks is a damaged file.
-    std::string binary;
-    const size_t end = ObjectTextToBinary(content, 0, binary);
-    if (!OnlyWhiteSpaceFrom(content, end)) throw EParserError("TObjectOutline.LoadFromFile: more than one object", end);
-    BeginUpdate();
-    TScopeExit endUpdate([this] { EndUpdate(); });
-    BinaryToComponent(binary, this);
 }
 
 void TObjectOutline::LoadFromFile(const std::string& fileName) {
@@ -307,6 +313,11 @@ void TObjectOutline::Loaded() {
     if (!sourcerLoading_) sourcer_->Loaded();
 }
 
+void TObjectOutline::ValidateInsert(TComponent* component) {
+    TNewCustomOutline::ValidateInsert(component);
+    if (HasState(csReading)) throw EReadError("TObjectOutline: an outline file holds outline nodes only");
+}
+
 void TObjectOutline::DefineProperties(TFiler& filer) {
     TNewCustomOutline::DefineProperties(filer);
     // Node lists of older outline files; this program reads them and writes its nodes as child
@@ -327,11 +338,12 @@ void TObjectOutline::ReadNodes(TReader& reader, TOutlineNode* parent) {
         auto* node = static_cast<TMyNode*>(cls->Create(nullptr));
         try {
             parent->AttachChild(node, parent->ChildCount());
+            node->Read(reader);
         } catch (...) {
+            // A node whose record could not be read is not kept half-made.
             delete node;
             throw;
         }
-        node->Read(reader);
         ReadNodes(reader, node);
     }
     reader.ReadListEnd();
@@ -348,11 +360,11 @@ void TObjectOutline::ReadBinNodes(TStream& stream, TOutlineNode* parent, int dep
         auto* node = static_cast<TMyNode*>(cls->Create(nullptr));
         try {
             parent->AttachChild(node, parent->ChildCount());
+            node->BinRead(stream);
         } catch (...) {
             delete node;
             throw;
         }
-        node->BinRead(stream);
         ReadBinNodes(stream, node, depth + 1);
     }
 }

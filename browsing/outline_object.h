@@ -131,6 +131,8 @@ protected:
     void CMMouseLeave(TMessage& m) override;
     void Loaded() override;
     void DefineProperties(TFiler& filer) override;
+    // An outline file holds nodes only; no other component may be read into the outline.
+    void ValidateInsert(TComponent* component) override;
 
 private:
     void SourcerLoad(TStream* stream, const std::string& fullName);
