@@ -622,7 +622,8 @@ void TNewCustomOutline::FontChanged() { SetDefaultRowHeight(std::max(1, FontPixe
 
 void TNewCustomOutline::CMFontChanged(TMessage& m) {
     TSXCustomGrid::CMFontChanged(m);
-    FontChanged();
+    // While a form is read its fonts settle before the stored row height comes; that one wins.
+    if (!Reading()) FontChanged();
 }
 
 void TNewCustomOutline::Resize() {

@@ -31,11 +31,10 @@ uint8_t ReadRawByte(TStream& s) {
 
 void WriteRawByte(TStream& s, uint8_t b) { s.WriteBuffer(&b, 1); }
 
-uint8_t ReadRawByte(TReader& r) {
-    uint8_t b = 0;
-    r.Read(&b, 1);
-    return b;
-}
+// The node records keep raw bytes between their values; a value tag is one raw byte too.
+uint8_t ReadRawByte(TReader& r) { return static_cast<uint8_t>(r.ReadValue()); }
+
+void WriteRawByte(TWriter& w, uint8_t b) { w.WriteValue(static_cast<TValueType>(b)); }
 
 }  // namespace
 
@@ -276,14 +275,11 @@ void TMyNode::BinRead(TStream& stream) {
 }
 
 void TMyNode::Write(TWriter& writer) {
-    const uint8_t version = kNodeReadWriteVersion;
-    writer.Write(&version, 1);
+    WriteRawByte(writer, kNodeReadWriteVersion);
     writer.WriteString(Text());
     writer.WriteInteger(static_cast<int32_t>(Tag()));
-    const auto style = static_cast<uint8_t>(fontStyle_.Bits());
-    writer.Write(&style, 1);
-    const uint8_t reserved = 0;
-    writer.Write(&reserved, 1);
+    WriteRawByte(writer, static_cast<uint8_t>(fontStyle_.Bits()));
+    WriteRawByte(writer, 0);  // reserved
 }
 
 void TMyNode::Read(TReader& reader) {

@@ -132,12 +132,6 @@ void TReader::InvalidValue() { throw EReadError("Invalid property value"); }
 
 uint8_t TReader::ReadByte() { return ReadU8(stream_); }
 
-void TReader::Read(void* buffer, int64_t count) {
-    if (count <= 0) return;
-    CheckLength(static_cast<uint64_t>(count));
-    stream_.ReadBuffer(buffer, count);
-}
-
 void TReader::CheckLength(uint64_t length) {
     const int64_t remaining = stream_.GetSize() - stream_.GetPosition();
     if (remaining < 0 || length > static_cast<uint64_t>(remaining)) throw EReadError("Stream read error");

@@ -53,9 +53,6 @@ public:
     std::string ReadStr();
     void ReadPrefix(uint8_t& flags, int& childPos);
     void SkipValue();
-    // Bytes with no value tag, for defined properties that keep their own raw layout;
-    // "Stream read error" past the stream's end.
-    void Read(void* buffer, int64_t count);
 
     // The component children are created under and the parent they are handed to.
     TComponent* Owner() const { return owner_; }

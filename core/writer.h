@@ -54,8 +54,6 @@ public:
     void WritePrefix(uint8_t flags, int childPos);
     void WriteCollection(TCollection* collection);
     void WriteBinary(std::string_view bytes);
-    // Bytes with no value tag (the reader's Read).
-    void Write(const void* buffer, int64_t count) { stream_.WriteBuffer(buffer, count); }
 
 private:
     void WritePropName(std::string_view name);

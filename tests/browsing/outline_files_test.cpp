@@ -74,12 +74,12 @@ void WriteEntries(TWriter& w, const std::vector<NodeEntry>& entries) {
     w.WriteListBegin();
     for (const NodeEntry& e : entries) {
         w.WriteString(e.Class);
-        const uint8_t version = static_cast<uint8_t>(e.Version), style = 1, reserved = 0;
-        w.Write(&version, 1);
+        // The record's raw bytes go out as bare value tags.
+        w.WriteValue(static_cast<TValueType>(e.Version));
         w.WriteString(e.Text);
         w.WriteInteger(5);
-        w.Write(&style, 1);
-        w.Write(&reserved, 1);
+        w.WriteValue(static_cast<TValueType>(1));  // bold
+        w.WriteValue(static_cast<TValueType>(0));  // reserved
         if (e.Class == "TJumpNode") w.WriteString(e.Ctx);
         if (e.Class == "THTMLNode") {
             w.WriteInteger(7);
