@@ -14,6 +14,11 @@
 
 namespace fs = std::filesystem;
 using namespace samplecd;
+
+namespace samplecd {
+// The navigation panel's outline files and skins (navigation.cpp).
+void WriteNavigationPanel(TCdWriter& cd, const std::string& data, const fs::path& source);
+}  // namespace samplecd
 using qva::TCodePage;
 
 namespace {
@@ -94,6 +99,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     WriteNotice(cd, kData);
     WritePresentations(cd, kData);
     WriteCourses(source, out);
+    WriteNavigationPanel(cd, kData, source);
 }
 
 }  // namespace
