@@ -3,6 +3,7 @@
 #include "app/languages.h"
 #include "app/presentation_settings.h"
 #include "app/requirements_form.h"
+#include "browsing/navigation_form.h"
 #include "browsing/view_proc.h"
 #include "core/app_services.h"
 #include "core/class_registry.h"
@@ -10,6 +11,8 @@
 #include "core/files.h"
 #include "core/strings.h"
 #include "framework/app_palette.h"
+#include "media/presentation_form.h"
+#include "media/slide_show_dlg.h"
 #include "navigation/address.h"
 #include "platform/desktop_open.h"
 #include "ui/application.h"
@@ -132,6 +135,7 @@ T_DemoMain::~T_DemoMain() {
     DoDestroy();
     // The hidden window must not tell a window that is going.
     if (MainWindowRef().Get() == this) MainWindowRef().Reset();
+    if (MainTopicNavigator() == this) SetMainTopicNavigator(nullptr);
 }
 
 // ---- creation and showing -------------------------------------------------------------------------
@@ -139,6 +143,7 @@ T_DemoMain::~T_DemoMain() {
 void T_DemoMain::FormCreate(TObject*) {
     TheMainWindow() = this;
     MainWindowRef() = this;
+    SetMainTopicNavigator(this);
     SetCaption("QVA presentation");
     // Transparent, as a panel read with the colour none is: what lies under them shows.
     for (TContainerPanel* panel : {MainPanel, TopPanel})
@@ -558,8 +563,21 @@ void T_DemoMain::PlayVideo(const std::string& param) {
 
 // ---- globals ----------------------------------------------------------------------------------------
 
+TMainWindowServices BuiltInMainWindowServices() {
+    // What this program can do already; the rest stays empty until its part is built.
+    TMainWindowServices built;
+    built.SelectAndRunSlideShows = [] { SelectAndRunSlideShows(); };
+    built.RunPresentation = [](int number, bool closeAtEnd) { RunPresentation(number, closeAtEnd); };
+    built.ShowNavigationPanel = [](int left, int top) {
+        T_NavigationForm& panel = NavigationForm();
+        panel.SetBounds(left, top, panel.Width(), panel.Height());
+        panel.Show();
+    };
+    return built;
+}
+
 TMainWindowServices& MainWindowServices() {
-    static TMainWindowServices services;
+    static TMainWindowServices services = BuiltInMainWindowServices();
     return services;
 }
 

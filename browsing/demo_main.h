@@ -12,6 +12,7 @@
 #include "app/access_data.h"
 #include "app/hidden_form.h"
 #include "browsing/medview.h"
+#include "browsing/navigation_form.h"
 #include "framework/container_panel.h"
 #include "framework/demo_form.h"
 #include "framework/framer.h"
@@ -64,8 +65,10 @@ struct TMainWindowServices {
     std::function<void(int left, int top)> ShowNavigationPanel;
 };
 TMainWindowServices& MainWindowServices();
+// The services this program has built; MainWindowServices() starts with them.
+TMainWindowServices BuiltInMainWindowServices();
 
-class T_DemoMain : public TDemoForm, public TActivationListener {
+class T_DemoMain : public TDemoForm, public TActivationListener, public TTopicNavigator {
     QVA_CLASS(T_DemoMain, TDemoForm)
     QVA_FORM_CONSTRUCTORS(T_DemoMain, TDemoForm)
     ~T_DemoMain() override;
@@ -117,7 +120,7 @@ class T_DemoMain : public TDemoForm, public TActivationListener {
 
     // ---- what other windows call ----
     // Shows the named topic unless it is the one shown (names compare without regard to case).
-    void GoToTopic(const std::string& name);
+    void GoToTopic(const std::string& name) override;
     // The application became active again.
     void RepaintViewer() override;
     // Carries out a hotspot's command text.

@@ -102,6 +102,7 @@ struct DemoMainTest : ::testing::Test, test::SkinnedCd {
     }
     ~DemoMainTest() override {
         delete window;
+        FreeNavigationForm();
         FreeRequirementsForm();
         platform::SetDesktopOpener(std::move(previousOpener));
         MainWindowServices() = {};
@@ -418,3 +419,27 @@ TEST_F(DemoMainTest, ActionsOfPartsThisProgramLacksSayWhichAndLeaveNoHourglass) 
 }
 
 }  // namespace
+
+TEST_F(DemoMainTest, TheCompassOpensTheNavigationPanelWhoseEntriesShowTheirTopics) {
+    MainWindowServices() = BuiltInMainWindowServices();
+    for (const char* skin : {"CaptionTrubka.bmp", "BtClose.bmp"}) WriteSkin(std::string("Design\\Picts\\Dialog\\") + skin, 1, 4, 20, 16, 0xE0);
+    WriteSkin("Design\\Picts\\Dialog\\Nodes.bmp", 3, 1, 12, 13, 0xE8);
+    for (const char* bar : {"Carka3.bmp", "Sipky3.bmp", "Palec3.bmp"}) WriteSkin(std::string("Design\\Picts\\SBars\\") + bar, 2, 2, 16, 16, 0xF0);
+    drives.root().MakeDirs("E/QVA/QVA/QVADemo/EN/navigate");
+    drives.root().WriteFile("E/QVA/QVA/QVADemo/EN/navigate/outline.otx",
+                            "object NavigationOutline: TObjectOutline\n  object TJumpNode\n    Text = 'Catalogue'\n"
+                            "    CtxStr = '_1_EN_Catalog'\n  end\nend\n");
+    Open();
+    Click(window->CompasLabel);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    T_NavigationForm& panel = NavigationForm();
+    ASSERT_TRUE(panel.Visible());
+    EXPECT_EQ(panel.Left(), window->MainPanel->Left());
+    EXPECT_EQ(panel.Top(), window->MainPanel->Top() + 80);
+
+    TObjectOutline& outline = *panel.NavigationOutline;
+    const TPoint entry = outline.ClientToScreen({30, 6});
+    rig.sys.InjectClick(entry.X, entry.Y);
+    Tick();
+    EXPECT_EQ(window->CurrentTopicName, "_1_EN_Catalog");
+}
