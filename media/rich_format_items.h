@@ -57,12 +57,16 @@ class TFormatItem : public TGraphicControl {
     void Changed();
     // Names set from code must start with "@" (dropped): the text names its items itself.
     void SetItemName(const std::string& name);
+    // The item that last took this control, which the text checks before trusting.
+    TParItem* ItemHint() const { return itemHint_; }
+    void SetItemHint(TParItem* item) { itemHint_ = item; }
 
 protected:
     void SetParentComponent(TComponent* parent) override;
 
 private:
     TRichText* text_ = nullptr;
+    TParItem* itemHint_ = nullptr;
     bool placing_ = false;
 };
 

@@ -6,11 +6,15 @@
 #include "core/persistent.h"
 #include "ui/graphics/colors.h"
 
+#include <climits>
+#include <memory>
 #include <string>
 
 namespace qva {
 
+class TFont;
 class TParItem;
+class TTabCollection;
 class TRichText;
 class TSelectionPar;
 
@@ -53,6 +57,18 @@ class TRTLine : public TItemsInterval {
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+
+    // What the line started with, so that layout can start again here after an edit further on,
+    // and can tell that an unchanged line further on starts as it did: the first item, whether it
+    // opens a paragraph (first-line indent), and the tab stops and font then in force.
+    TParItem* FirstItem = nullptr;
+    bool ParStart = false;
+    const TTabCollection* StartTabs = nullptr;
+    std::shared_ptr<const TFont> StartFont;
+    // The lowest edge of the line's printing items (INT_MIN when it has none).
+    int ContentBottom = INT_MIN;
+    // The line's place in the text's line list (-1 while it is being built).
+    int Number = -1;
 
 protected:
     void ItemChanged(TParItem* item, bool entered) override;

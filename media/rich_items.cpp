@@ -1,10 +1,13 @@
 #include "media/rich_items.h"
 
 #include "core/format.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 #include "media/rich_format_items.h"
 #include "media/rich_text.h"
 #include "ui/graphics/canvas.h"
+
+#include <algorithm>
 
 namespace qva {
 
@@ -126,11 +129,15 @@ QVA_DEFINE_CLASS(TFontObj) { c.Object("Font", &TFontObj::Font); }
 
 TFontObj::TFontObj() : font_(std::make_shared<TFont>()) {
     font_->OnChange = [this] {
-        if (!Item()) return;
-        // The words after it were measured in this very font object: all must measure again.
-        if (TRichText* t = Item()->RichText()) t->RemeasureAll();
-        Item()->ObjectChanged();
+        // The words after it measure again: their font is no longer the copy they were measured in.
+        layoutFont_.reset();
+        if (Item()) Item()->ObjectChanged();
     };
+}
+
+const std::shared_ptr<const TFont>& TFontObj::LayoutFont() {
+    if (!layoutFont_) layoutFont_ = std::make_shared<const TFont>(*font_);
+    return layoutFont_;
 }
 
 void TFontObj::Assign(const TPersistent* source) {
@@ -172,12 +179,22 @@ TControl* TControlObj::FindControl() {
     return nullptr;
 }
 
+TControlObj::~TControlObj() {
+    // A format item that outlives its item must not point back at it.
+    if (auto* f = dynamic_cast<TFormatItem*>(control_.Get()); f && Item() && f->ItemHint() == Item()) f->SetItemHint(nullptr);
+}
+
 void TControlObj::SetControl(TControl* control) {
+    if (auto* old = dynamic_cast<TFormatItem*>(control_.Get()); old && old != control && Item() && old->ItemHint() == Item())
+        old->SetItemHint(nullptr);
     control_ = control;
     attached_ = control != nullptr;
     if (Item()) {
         Item()->type_ = Item()->ComputeType();
-        if (auto* f = dynamic_cast<TFormatItem*>(control)) f->SetRichText(Item()->RichText());
+        if (auto* f = dynamic_cast<TFormatItem*>(control)) {
+            f->SetItemHint(Item());
+            f->SetRichText(Item()->RichText());
+        }
     }
 }
 
@@ -212,8 +229,10 @@ QVA_DEFINE_CLASS(TParItem) {
 TParItem::TParItem(TCollection* collection) : TCollectionItem(collection) {}
 
 TParItem::~TParItem() {
+    // The text hears of the removal while the item still knows its line.
+    if (TRichText* t = RichText()) t->NoteItemRemoved(this);
     // A selection or line still pointing here would otherwise touch a freed item.
-    if (obj_) obj_->SetItem(nullptr);
+    obj_.reset();
 }
 
 TParItemType TParItem::ComputeType() const {
@@ -315,7 +334,7 @@ void TParItem::Assign(const TPersistent* source) {
 }
 
 void TParItem::ObjectChanged() {
-    if (TRichText* t = RichText()) t->MarkLayoutDirty();
+    if (TRichText* t = RichText()) t->NoteItemChanged(this);
     Changed(false);
 }
 
@@ -326,13 +345,29 @@ QVA_DEFINE_CLASS(TParBody) {}
 TParBody::TParBody(TRichText* text) : TCollectionEx(TParItem::StaticClass(), text), text_(text) { PropName = "ParBody"; }
 
 TParItem* TParBody::InsertItem(int index) {
-    auto* item = static_cast<TParItem*>(Add());
-    if (index < Count() - 1) item->SetIndex(index < 0 ? 0 : index);
+    // One change for the text, told where the item went, not where Add put it first.
+    BeginUpdate();
+    TScopeExit end([&] { EndUpdate(); });
+    inserting_ = true;
+    TParItem* item = nullptr;
+    try {
+        item = static_cast<TParItem*>(Add());
+    } catch (...) {
+        inserting_ = false;
+        throw;
+    }
+    inserting_ = false;
+    index = std::clamp(index, 0, Count() - 1);
+    if (index < Count() - 1) item->SetIndex(index);
+    if (text_) text_->NoteItemInserted(index);
     return item;
 }
 
-void TParBody::Notify(TCollectionItem*, bool) {
-    if (text_) text_->MarkStructureChanged();
+void TParBody::Notify(TCollectionItem*, bool added) {
+    if (!text_) return;
+    text_->MarkStructureChanged();
+    // Items appended by the collection itself (reading, Assign) land at the end.
+    if (added && !inserting_) text_->NoteItemInserted(Count() - 1);
 }
 
 void TParBody::Update(TCollectionItem*) {

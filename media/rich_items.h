@@ -121,13 +121,17 @@ class TFontObj : public TParItemObj {
     QVA_CLASS(TFontObj, TParItemObj)
     TFontObj();
     TFont* Font() const { return font_.get(); }
-    // Layout hands words the shared font, so a word keeps what it was measured with.
     const std::shared_ptr<TFont>& SharedFont() const { return font_; }
+    // What layout measures and paints the following words in: a copy of Font taken at its
+    // last change, so a word measured in an older state of the font is told apart and measured
+    // again, and keeps what it was measured with until then.
+    const std::shared_ptr<const TFont>& LayoutFont();
     std::string GetText() const override { return "<Font>"; }
     void Assign(const TPersistent* source) override;
 
 private:
     std::shared_ptr<TFont> font_;
+    std::shared_ptr<const TFont> layoutFont_;
 };
 
 class TSoftHrtObj : public TParItemObj {
@@ -152,6 +156,7 @@ class TTabObj : public TParItemObj {
 class TControlObj : public TParItemObj {
     QVA_CLASS(TControlObj, TParItemObj)
     TControlObj() = default;
+    ~TControlObj() override;
 
     int Tag = 0;
     std::string GetText() const override;
@@ -221,9 +226,12 @@ class TParItem : public TCollectionItem {
 
 private:
     friend class TControlObj;
+    friend class TRichText;
     TParItemType ComputeType() const;
     std::unique_ptr<TParItemObj> obj_;
     TParItemType type_ = pt_Word;
+    // The item's place within its line, so its index follows from the line without a search.
+    int offsetInLine_ = 0;
 };
 
 // The items of one rich text, in document order.
@@ -243,6 +251,7 @@ protected:
 
 private:
     TRichText* text_ = nullptr;
+    bool inserting_ = false;
 };
 
 // Item objects are made by type.

@@ -12,6 +12,8 @@
 #include "ui/forms.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 
 namespace qva {
 
@@ -95,8 +97,9 @@ void TRichText::EndUpdate() {
 
 void TRichText::BodyChanged() {
     layoutDirty_ = true;
-    if (structureChanged_) ResyncSelections();
-    Realign();
+    // A change the items did not place (an item moved from outside) needs all of the text.
+    if (dirtyFirstLine_ < 0) fullPending_ = true;
+    LayOutPending();
 }
 
 void TRichText::ResyncSelections() {
@@ -122,6 +125,37 @@ void TRichText::ResyncSelections() {
         s->ResetInterval(sp.first, sp.last);
         for (int i = std::max(sp.first, 0); i <= sp.last; ++i) Items(i)->Selection = s;
     }
+}
+
+void TRichText::ResyncSelections(int first, int oldLast, int newLast) {
+    structureChanged_ = false;
+    // Items before `first` kept their places and those after the edit moved by `shift`: only the
+    // edited run is looked at, for the selections that reach into it.
+    const int shift = newLast - oldLast;
+    auto follow = [&](TSelection* s) {
+        if (s->Empty()) return;
+        const int f = s->First(), l = s->Last();
+        if (l < first) return;
+        if (f > oldLast) {
+            s->ResetInterval(f + shift, l + shift);
+            return;
+        }
+        int nf = -1, nl = -1;
+        auto take = [&](int a, int b) {
+            if (a > b) return;
+            nf = nf < 0 ? a : std::min(nf, a);
+            nl = std::max(nl, b);
+        };
+        if (f < first) take(f, first - 1);
+        for (int i = first; i <= newLast; ++i)
+            if (Items(i)->Selection == s) take(i, i);
+        if (l > oldLast) take(std::max(f, oldLast + 1) + shift, l + shift);
+        s->ResetInterval(nf, nl);
+        // Items inserted inside a selection join it.
+        for (int i = std::max(nf, first); nf >= 0 && i <= std::min(nl, newLast); ++i) Items(i)->Selection = s;
+    };
+    follow(actSelection_.get());
+    for (auto& s : selections_) follow(s.get());
 }
 
 // ---- building and editing ----------------------------------------------------------------------------
@@ -293,6 +327,7 @@ int TRichText::DeleteRange(const TTextRange& range) {
 }
 
 void TRichText::ClearText() {
+    MarkLayoutDirty();
     lines_.clear();
     for (int i = 0; i < Count(); ++i) Items(i)->Line = nullptr;
     actSelection_->ClearInterval();
@@ -355,6 +390,13 @@ TTextRange TRichText::ParagraphRange(THrtControl* hrt, bool includeHrt) {
 
 int TRichText::IndexOfControl(const TControl* control) const {
     if (!control) return -1;
+    // A format item knows the item that took it: trusted once its item holds it still.
+    if (auto* f = dynamic_cast<const TFormatItem*>(control); f && f->ItemHint() && f->ItemHint()->RichText() == this) {
+        auto* co = dynamic_cast<TControlObj*>(f->ItemHint()->ObjectOrNull());
+        if (co && co->HeldControl() == control) {
+            if (const int i = IndexOfItem(f->ItemHint()); i >= 0) return i;
+        }
+    }
     for (int i = 0; i < Count(); ++i) {
         auto* co = dynamic_cast<TControlObj*>(Items(i)->ObjectOrNull());
         if (co && co->HeldControl() == control) return i;
@@ -414,23 +456,27 @@ void TRichText::Loaded() {
         TScopeExit end([&] { EndUpdate(); });
         // Each child with a tag goes back to the item whose object carries it, whatever the order
         // the children were read in.
+        // Items waiting for their child, by tag, in document order.
+        std::unordered_map<int, std::deque<TControlObj*>> waiting;
+        for (int j = 0; j < Count(); ++j)
+            if (auto* co = dynamic_cast<TControlObj*>(Items(j)->ObjectOrNull()); co && !co->HeldControl() && co->Tag > 0)
+                waiting[co->Tag].push_back(co);
         for (int i = 0; i < ControlCount(); ++i) {
             TControl* c = Controls(i);
             if (c->Tag() <= 0) continue;
-            for (int j = 0; j < Count(); ++j) {
-                auto* co = dynamic_cast<TControlObj*>(Items(j)->ObjectOrNull());
-                if (co && !co->HeldControl() && co->Tag == c->Tag()) {
-                    co->SetControl(c);
-                    AttachControl(c);
-                    break;
-                }
-            }
+            auto it = waiting.find(c->Tag());
+            if (it == waiting.end() || it->second.empty()) continue;
+            TControlObj* co = it->second.front();
+            it->second.pop_front();
+            co->SetControl(c);
+            AttachControl(c);
         }
         for (int i = 0; i < Count(); ++i)
             if (auto* h = dynamic_cast<THrtControl*>(Items(i)->Type() == pt_Hrt ? Items(i)->GetControl() : nullptr)) h->SetRichText(this);
     }
     ActivateBookmarks();
     // Still marked as loading here: the layout held back during the read happens now, once.
+    MarkLayoutDirty();
     RealignNow();
 }
 

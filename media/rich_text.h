@@ -105,6 +105,8 @@ class TRichText : public TSXScrollingWinControl {
     TTextRange MarkRange(TAbstrSoundMark* mark, bool includeMark);
     TTextRange ParagraphRange(THrtControl* hrt, bool includeHrt);
     int IndexOfControl(const TControl* control) const;
+    // The index of an item of this text (-1 for another's); found from its line once laid out.
+    int IndexOfItem(const TParItem* item) const;
     int InsertMarkup(int index, std::string_view markup, const TAbbrevEvent& onAbbrev = {},
                      const TAbbrevObjectEvent& onAbbrevObject = {});
     // The font in force before item `index` (the nearest font item before it, else Font).
@@ -120,9 +122,10 @@ class TRichText : public TSXScrollingWinControl {
     // ---- layout (rich_layout.cpp)
     void Realign();
     void LayOut(const TRect& r);
-    void MarkLayoutDirty() { layoutDirty_ = true; }
+    // Something layout reads changed that the text cannot place: the next layout is a whole one.
+    void MarkLayoutDirty() { layoutDirty_ = true; fullPending_ = true; }
     // A font the words were measured in changed in place.
-    void RemeasureAll() { remeasureAll_ = true; layoutDirty_ = true; }
+    void RemeasureAll() { remeasureAll_ = true; MarkLayoutDirty(); }
     // Items were added or removed: the selections follow their items when the update ends.
     void MarkStructureChanged() { structureChanged_ = true; layoutDirty_ = true; }
     int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -194,7 +197,17 @@ protected:
 
 private:
     friend class TParBody;
+    friend class TParItem;
     friend class TTextBookmark;
+    struct TLineStart;
+    // Edits tell the text which lines they touched, so that layout starts again just before the
+    // first of them and stops where an untouched line starts as it did before.
+    void NoteItemInserted(int index);
+    void NoteItemRemoved(const TParItem* item);
+    void NoteItemChanged(const TParItem* item);
+    void NoteLine(const TRTLine* line);
+    void ResetEdits();
+    void LayOutPending();
     void BodyChanged();
     // Realign without waiting for the read to end.
     void RealignNow();
@@ -209,9 +222,23 @@ private:
     TTabCollection* ParTabsProp() const { return ParTabs(); }
     TRectObject* ParMarginsProp() const { return ParMargins(); }
     void PlaceControls();
-    // Measures every item and builds the lines in r.
-    void Measure(TCanvas& canvas);
+    // Places the controls of the items of lines first..last, and the covers of their paragraphs.
+    void PlaceLines(int first, int last);
+    // The same for the lines that reach the content band top..bottom.
+    void PlaceBand(int top, int bottom);
+    void PlaceItemControl(TParItem* item);
+    // Measures item i in the font in force (updated by font items).
+    void MeasureItem(int i, TCanvas& canvas, std::shared_ptr<const TFont>& font);
+    // Builds one line from `start` and moves `start` on to the next line.
+    std::unique_ptr<TRTLine> BuildLine(TLineStart& start, const TRect& r, TCanvas& canvas, int& measuredTo);
+    TParFormat FormatFrom(int from) const;
+    // Lays out every line in r.
     void BuildLines(const TRect& r);
+    // Lays out again only around the edited lines; false when a whole layout is needed.
+    bool RebuildEditedLines(const TRect& r);
+    void UpdateContentExtent(const TRect& r);
+    // Selections after an edit that replaced old items first..oldLast by first..newLast.
+    void ResyncSelections(int first, int oldLast, int newLast);
     // Paints the word items of the lines that reach the clip rectangle.
     void PaintItems(TCanvas& canvas, const TRect& clip);
     void PaintSelectionBackground(TCanvas& canvas, int index);
@@ -225,6 +252,11 @@ private:
     bool structureChanged_ = false;
     bool remeasureAll_ = true;
     bool layingOut_ = false;
+    bool fullPending_ = true;
+    int dirtyFirstLine_ = -1;
+    int dirtyLastLine_ = -1;
+    int laidOutCount_ = 0;
+    TRect laidOutRect_{};
     std::vector<std::unique_ptr<TRTLine>> lines_;
     std::vector<std::unique_ptr<TSelection>> selections_;
     std::unique_ptr<TSelection> actSelection_;

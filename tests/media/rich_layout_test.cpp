@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,110 @@ TEST_F(RichLayoutTest, ASkinnedBarScrollsALongTextAndItsPixels) {
     rig.Pump();
     EXPECT_FALSE(bar->Visible());
     EXPECT_EQ(text->ScrollPosition(), 0);
+}
+
+// ---- laying out again after an edit -------------------------------------------------------------------
+
+// Everything layout decides, item by item and line by line.
+struct Geometry {
+    std::vector<std::array<int, 6>> items;  // Left, Top, Width, Height, Descent, line number
+    std::vector<std::array<int, 6>> lines;  // First, Last, Left, Top, Right, Bottom
+    TPoint content;
+    bool operator==(const Geometry&) const = default;
+};
+
+Geometry GeometryOf(TRichText& t) {
+    Geometry g;
+    for (int l = 0; l < t.LineCount(); ++l) {
+        const TRTLine& line = *t.Lines(l);
+        g.lines.push_back({line.First(), line.Last(), line.Left, line.Top, line.Right, line.Bottom});
+    }
+    for (int i = 0; i < t.Count(); ++i) {
+        const TParItem& it = *t.Items(i);
+        int line = -1;
+        for (int l = 0; l < t.LineCount(); ++l)
+            if (it.Line == t.Lines(l)) line = l;
+        g.items.push_back({it.Left, it.Top, it.Width, it.Height, it.Descent, line});
+    }
+    g.content = t.ContentSize();
+    return g;
+}
+
+void PrintTo(const Geometry& g, std::ostream* os) {
+    *os << g.items.size() << " items in " << g.lines.size() << " lines, content " << g.content.X << "x" << g.content.Y << ";";
+    for (const auto& l : g.lines) *os << " [" << l[0] << "-" << l[1] << " " << l[2] << "," << l[3] << "-" << l[4] << "," << l[5] << "]";
+}
+
+// A local edit lays out only the lines around it, and must leave exactly what laying out the whole
+// text gives: the same lines, items, content size and selections.
+TEST_F(RichLayoutTest, AnEditLaysOutOnlyItsLinesAndGivesWhatAWholeLayoutGives) {
+    std::string markup;
+    for (int p = 0; p < 8; ++p) {
+        for (int w = 0; w < 24; ++w) markup += "w" + std::to_string(p) + "x" + std::string(1 + (w * 7 + p) % 6, 'm') + " ";
+        if (p == 2) markup += "<$TFnt Font.Size = 14$> ";
+        if (p == 4) markup += "<$TFnt Font.Size = 10$> ";
+        markup += p == 3 ? "<!THrtControl Alignment = pa_Center FirstLineIndent = 12 Margins.Top = 8!> " : "<#hrt#> ";
+    }
+    // Index of the n-th item of a type.
+    auto nth = [&](TParItemType type, int n) {
+        for (int i = 0; i < text->Count(); ++i)
+            if (It(i)->Type() == type && n-- == 0) return i;
+        return -1;
+    };
+    auto word = [&](int i) { return static_cast<TWordObj*>(It(i)->O()); };
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"insert a word mid-paragraph", [&] { text->InsertWord(60, "inserted"); }},
+        {"insert a long word that pushes words on", [&] { text->InsertWord(27, std::string(40, 'q')); }},
+        {"delete a word", [&] { text->DeleteRange({text, 30, 30}); }},
+        {"delete words across a paragraph end", [&] { const int h = nth(pt_Hrt, 1); text->DeleteRange({text, h - 2, h + 2}); }},
+        {"delete the centred paragraph's end", [&] { const int h = nth(pt_Hrt, 3); text->DeleteRange({text, h, h}); }},
+        {"break a paragraph", [&] { text->InsertMarkup(40, "<#hrt#>"); }},
+        {"change a word's text", [&] { word(80)->SetT("muchlongerthanbefore"); }},
+        {"insert a font change", [&] { text->InsertMarkup(20, "<$TFnt Font.Size = 18$>"); }},
+        {"change a font item's font", [&] { static_cast<TFontObj*>(It(nth(pt_Font, 0))->O())->Font()->SetSize(8); }},
+        {"delete a font change", [&] { const int f = nth(pt_Font, 0); text->DeleteRange({text, f, f}); }},
+        {"insert at the start", [&] { text->InsertWord(0, "first"); }},
+        {"delete the last item", [&] { text->DeleteRange({text, text->Count() - 1, text->Count() - 1}); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        text->ClearText();
+        text->InsertMarkup(0, markup);
+        ASSERT_GT(text->LineCount(), 30);
+        TSelection* sel = text->AddSelection("s", clRed, nullptr);
+        sel->SetInterval(60, 140);
+        TParItem* selFirst = It(60);
+        TParItem* selLast = It(140);
+        // A line far from every edit: only moved, never built again.
+        const TRTLine* kept = text->Lines(text->LineCount() - 8);
+        TParItem* keptFirst = kept->FirstItem;
+
+        edit.apply();
+        const Geometry local = GeometryOf(*text);
+        const bool reused = text->Lines(text->LineCount() - 8) == kept || keptFirst->Line == kept;
+        EXPECT_TRUE(reused);
+        EXPECT_EQ(It(sel->First()), selFirst);
+        EXPECT_EQ(It(sel->Last()), selLast);
+        for (int i = sel->First(); i <= sel->Last(); ++i) EXPECT_EQ(It(i)->Selection, sel) << i;
+        EXPECT_TRUE(sel->First() == 0 || It(sel->First() - 1)->Selection != sel);
+
+        text->Realign();
+        const Geometry whole = GeometryOf(*text);
+        EXPECT_EQ(local, whole);
+        for (size_t i = 0; i < std::min(local.items.size(), whole.items.size()); ++i)
+            if (local.items[i] != whole.items[i]) {
+                ADD_FAILURE() << "item " << i << " differs first: left, top, width, height, descent, line " << local.items[i][0] << " "
+                              << local.items[i][1] << " " << local.items[i][2] << " " << local.items[i][3] << " " << local.items[i][4]
+                              << " " << local.items[i][5] << " against " << whole.items[i][0] << " " << whole.items[i][1] << " "
+                              << whole.items[i][2] << " " << whole.items[i][3] << " " << whole.items[i][4] << " " << whole.items[i][5];
+                break;
+            }
+        text->RemoveSelection(sel);
+    }
 }
 
 // ---- pixels ------------------------------------------------------------------------------------------------
