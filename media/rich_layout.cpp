@@ -273,7 +273,9 @@ bool TRichText::RebuildEditedLines(const TRect& r) {
     const TRTLine& from = *lines_[static_cast<size_t>(startLine)];
     TLineStart s;
     s.item = startLine == 0 ? 0 : from.First();
-    if (startLine > 0 && (s.item >= Count() || Items(s.item) != from.FirstItem)) return false;
+    // The items before the paragraph kept their places, so its first item, new or old, is where
+    // the old one was. A text cut off before it is laid out whole.
+    if (s.item >= Count()) return false;
     s.parStart = startLine == 0 ? true : from.ParStart;
     s.tabs = startLine == 0 ? ParTabs() : from.StartTabs;
     s.font = startLine == 0 ? layoutFont_ : from.StartFont;

@@ -359,6 +359,8 @@ TEST_F(RichLayoutTest, AnEditLaysOutOnlyItsLinesAndGivesWhatAWholeLayoutGives) {
         {"insert a word mid-paragraph", [&] { text->InsertWord(60, "inserted"); }},
         {"insert a long word that pushes words on", [&] { text->InsertWord(27, std::string(40, 'q')); }},
         {"delete a word", [&] { text->DeleteRange({text, 30, 30}); }},
+        {"delete a paragraph's first word", [&] { const int h = nth(pt_Hrt, 4); text->DeleteRange({text, h + 1, h + 1}); }},
+        {"insert before a paragraph's first word", [&] { text->InsertWord(nth(pt_Hrt, 4) + 1, "before"); }},
         {"delete words across a paragraph end", [&] { const int h = nth(pt_Hrt, 1); text->DeleteRange({text, h - 2, h + 2}); }},
         {"delete the centred paragraph's end", [&] { const int h = nth(pt_Hrt, 3); text->DeleteRange({text, h, h}); }},
         {"break a paragraph", [&] { text->InsertMarkup(40, "<#hrt#>"); }},
