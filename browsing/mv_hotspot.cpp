@@ -173,7 +173,8 @@ TTopicLinks TopicLinks(const TMVTopic& topic) {
             std::unique_ptr<TPersistent> object;
             try {
                 object.reset(StringToObject("object " + std::string(text) + " end"));
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                links.Errors.push_back(e.Message);
                 return;
             }
             if (auto* hotspot = dynamic_cast<THotspot*>(object.get())) {

@@ -71,12 +71,13 @@ private:
 };
 
 // What a topic's markup names: the targets of its jump hotspots and its picture files, in the
-// order they appear. Tokens that do not read as objects are left out (the viewer shows their
-// message in the text).
+// order they appear, and the message of each "<!...!>" token that does not read as an object
+// (the viewer would show that message in the text).
 struct TTopicLinks {
     std::vector<std::string> Jumps;
     std::vector<std::string> Actions;
     std::vector<std::string> Pictures;
+    std::vector<std::string> Errors;
 };
 TTopicLinks TopicLinks(const TMVTopic& topic);
 

@@ -4,6 +4,8 @@
 // compressed. A class the registry does not know fails the read with its name.
 #include "apps/qvatool/command.h"
 #include "apps/qvatool/dump_formats.h"
+#include "browsing/mv_hotspot.h"
+#include "browsing/mv_title.h"
 #include "core/codepage.h"
 #include "core/drives.h"
 #include "core/file_stream.h"
@@ -11,6 +13,7 @@
 #include "core/reader.h"
 #include "core/resource_header.h"
 #include "core/stream.h"
+#include "ui/graphics/font.h"
 #include "framework/regions.h"
 #include "media/rich_text.h"
 #include "platform/exceptions.h"
@@ -45,6 +48,25 @@ void ListRichTextItems(qva::TPersistent* object, std::ostream& out) {
         }
     }
     for (int i = 0; i < component->ComponentCount(); ++i) ListRichTextItems(component->Components(i), out);
+}
+
+// The topics of a title, one a line (index, context string, title, pop-up), each followed by its
+// hotspots and pictures.
+void ListTitleTopics(qva::TPersistent* object, std::ostream& out) {
+    auto* title = dynamic_cast<qva::TMVTitle*>(object);
+    if (!title) return;
+    const qva::TCodePage cp = qva::CharsetToCodePage(static_cast<qva::TFontCharset>(title->Charset));
+    out << "\nTopics of " << title->Name() << ":\n";
+    for (int i = 0; i < title->Count(); ++i) {
+        const qva::TMVTopic& topic = *title->Topic(i);
+        out << "  " << i << " " << topic.Context << " '" << qva::CodePageToUtf8(topic.Title, cp) << "'"
+            << (topic.Popup ? " (pop-up)" : "") << "\n";
+        const qva::TTopicLinks links = qva::TopicLinks(topic);
+        for (const std::string& jump : links.Jumps) out << "    jump " << jump << "\n";
+        for (const std::string& action : links.Actions) out << "    action " << qva::CodePageToUtf8(action, cp) << "\n";
+        for (const std::string& picture : links.Pictures) out << "    picture " << picture << "\n";
+        for (const std::string& error : links.Errors) out << "    unreadable " << error << "\n";
+    }
 }
 
 void Dump(const std::string& hostPath, const std::string& as) {
@@ -90,7 +112,10 @@ void Dump(const std::string& hostPath, const std::string& as) {
     qva::TStringStream text;
     qva::StreamWriteConfig(text, objects);
     std::cout << text.DataString();
-    for (int i = 0; i < objects.Count(); ++i) ListRichTextItems(static_cast<qva::TPersistent*>(objects[i]), std::cout);
+    for (int i = 0; i < objects.Count(); ++i) {
+        ListRichTextItems(static_cast<qva::TPersistent*>(objects[i]), std::cout);
+        ListTitleTopics(static_cast<qva::TPersistent*>(objects[i]), std::cout);
+    }
 }
 
 const CommandRegistrar registrar([](CLI::App& tool) {
