@@ -56,7 +56,7 @@ void ListTitleTopics(qva::TPersistent* object, std::ostream& out) {
     auto* title = dynamic_cast<qva::TMVTitle*>(object);
     if (!title) return;
     const qva::TCodePage cp = qva::CharsetToCodePage(static_cast<qva::TFontCharset>(title->Charset));
-    out << "\nTopics of " << title->Name() << ":\n";
+    out << "\nTopics of " << (title->Name().empty() ? std::string("the title") : title->Name()) << ":\n";
     for (int i = 0; i < title->Count(); ++i) {
         const qva::TMVTopic& topic = *title->Topic(i);
         out << "  " << i << " " << topic.Context << " '" << qva::CodePageToUtf8(topic.Title, cp) << "'"
