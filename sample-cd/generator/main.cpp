@@ -5,6 +5,7 @@
 #include "cd_writer.h"
 #include "presentations.h"
 #include "courses.h"
+#include "title.h"
 
 #include "core/object_text.h"
 #include "platform/exceptions.h"
@@ -92,6 +93,13 @@ void Generate(const fs::path& source, const fs::path& out) {
     cd.WriteBmp(flags + "CaptionText.bmp", captionText);
     cd.WriteBmp(flags + "CaptionTrubka.bmp", captionBar);
     cd.WriteBmp(flags + "BtClose.bmp", close);
+
+    WriteTitle(cd, out, source, {"EN", TCodePage::cp1252, "Language courses", "English, German and Spanish at every level",
+                                 "Three courses, every level", {{5, "English", "English.bmp"}, {8, "German", "German.bmp"}, {17, "Spanish", "Spanish.bmp"}}},
+               kData);
+    WriteTitle(cd, out, source, {"CZ", TCodePage::cp1250, "Jazykové kurzy", "Angličtina, němčina a španělština pro všechny úrovně",
+                                 "Tři kurzy, všechny úrovně", {{5, "Angličtina", "English.bmp"}, {8, "Němčina", "German.bmp"}, {17, "Španělština", "Spanish.bmp"}}},
+               kData);
 
     // The notice is made from the CD's root when start-up refuses the display, and from the data
     // folder when a refused action shows it later.
