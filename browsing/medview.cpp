@@ -192,7 +192,8 @@ void TMedview::ShowPopup(int index) {
     const int width = std::max(40, std::min(kPopupMaxWidth, ClientWidth() - 2 * kPopupEdge));
     popup_->SetBounds(popup_->Left(), popup_->Top(), width, popup_->Height() > 0 ? popup_->Height() : 40);
     const int height = std::min(text->ContentHeight() + kPopupPadding + 2, std::max(40, ClientHeight() - 2 * kPopupEdge));
-    popup_->SetBounds(popup_->Left(), popup_->Top(), width, height);
+    // Shown by the program without a hotspot to stand by: centred near the top of the viewer.
+    popup_->SetBounds((ClientWidth() - width) / 2, std::min(ClientHeight() / 6, std::max(0, ClientHeight() - height)), width, height);
     popup_->BringToFront();
     popup_->Show();
 }
