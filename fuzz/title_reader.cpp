@@ -1,15 +1,13 @@
 // Title files: any bytes either read as a title or fail with an exception, and a title read shows
 // each of its topics in a viewer (markup, pictures that are not there, pop-ups), sizes it for a
 // scroll box and answers point queries over it.
+#include "headless_program.h"
+
 #include "app/data_classes.h"
-#include "app/program_start.h"
 #include "browsing/medview.h"
 #include "browsing/mv_hotspot.h"
 #include "browsing/view_proc.h"
 #include "media/sx_scrolling.h"
-#include "platform/headless.h"
-#include "ui/application.h"
-#include "ui/forms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,16 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<TMVTitle> title;
     try {
         title = ReadTitle(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        fuzz::ReportRefusal(e);
         return 0;
     }
     for (int i = 0; i < title->Count(); ++i) (void)TopicLinks(*title->Topic(i));
 
-    THeadlessSystem system(320, 240);
-    TVirtualScreen vs(system.Display());
-    TScreen screen(vs);
-    TApplication app(system, screen);
-    TApplicationConnection connection(app);
+    fuzz::THeadlessProgram program;
     TForm form;
     form.SetBounds(0, 0, 300, 220);
     auto* box = new TSXScrollBox(&form);
@@ -58,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     viewer->SetParent(box);
     const int count = title->Count();
     viewer->SetTitle(std::move(title));
-    form.Show();
+    program.ShowAndPaint(form);
     for (int i = 0; i < count && i < kMaxTopicsShown; ++i) {
         try {
             viewer->ShowTopic(viewer->Title()->Topic(i)->Context);
@@ -69,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const Exception&) {
             // Two topics may share a context string; a topic may fail to lay out in no room.
         }
-        screen.UpdateAll();
+        program.Screen.UpdateAll();
     }
     return 0;
 }
