@@ -30,14 +30,11 @@ void VerticalGradient(TCanvas& canvas, const TRect& r, TColor top, TColor bottom
     }
 }
 
-namespace {
-
 void Fill(TCanvas& canvas, const TRect& r, TColor color) {
     canvas.Brush.Color = color;
     canvas.FillRect(r);
 }
 
-// Shapes filled without an outline.
 void FillEllipse(TCanvas& canvas, const TRect& r, TColor color) {
     canvas.Pen.Style = psClear;
     canvas.Brush.Color = color;
@@ -62,7 +59,6 @@ void RoundPanel(TCanvas& canvas, const TRect& r, int radius, TColor fill, TColor
     canvas.Pen.Style = psSolid;
 }
 
-// What a disabled row shows: the picture washed out to grey, except the background it stands on.
 void WashOut(TBitmap& bitmap, const TRect& r, TColor background) {
     TSurface& s = bitmap.Surface();
     const uint32_t keep = uint32_t(GetRValue(background)) << 16 | uint32_t(GetGValue(background)) << 8 | uint32_t(GetBValue(background));
@@ -76,43 +72,7 @@ void WashOut(TBitmap& bitmap, const TRect& r, TColor background) {
         }
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- the root form
-
-TBitmap MainBackground() {
-    TBitmap bitmap(800, 600);
-    TCanvas& c = bitmap.Canvas();
-    VerticalGradient(c, {0, 90, 800, 568}, Rgb(0x0E2A4F), Rgb(0x1C5A8A));
-    Fill(c, {0, 0, 800, 88}, palette::Banner);
-    Fill(c, {0, 88, 800, 90}, palette::Gold);
-    // The logo: a gold ring with the letters.
-    FillEllipse(c, {28, 14, 90, 76}, palette::Gold);
-    FillEllipse(c, {33, 19, 85, 71}, palette::Banner);
-    DrawTextIn(c, {28, 14, 90, 76}, "Q", {34, palette::Gold, true});
-    DrawTextIn(c, {104, 14, 400, 76}, "QVA", {40, Rgb(0xFFFFFF), true, DT_LEFT | DT_VCENTER | DT_SINGLELINE});
-    // Soft shadow and frame of the panel the hook window sits on.
-    Fill(c, {44, 114, 764, 554}, Rgb(0x0A2240));
-    Fill(c, {39, 109, 761, 551}, Rgb(0x9FB6D0));
-    Fill(c, {40, 110, 760, 550}, palette::Panel);
-    Fill(c, {0, 568, 800, 570}, palette::Gold);
-    Fill(c, {0, 570, 800, 600}, palette::Banner);
-    return bitmap;
-}
-
-TBitmap HomeButton() {
-    return CellArray(56, 40, 1, 4, [](TCanvas& c, int, int row) {
-        Fill(c, {0, 0, 56, 40}, palette::Banner);
-        const int d = row == br_Down ? 1 : 0;
-        const TColor face = row == br_Hot ? Rgb(0x2B5C9A) : row == br_Down ? Rgb(0x0F2C52) : Rgb(0x1B3F6E);
-        const TColor ink = row == br_Disabled ? Rgb(0x7A8699) : row == br_Hot ? Rgb(0xFFE39A) : palette::Gold;
-        RoundPanel(c, TRect{2, 2, 54, 38}.Offset(d, d), 10, row == br_Disabled ? Rgb(0x2A3548) : face, ink, 2);
-        // A house: roof, walls, door.
-        FillPolygon(c, {{28 + d, 8 + d}, {14 + d, 20 + d}, {42 + d, 20 + d}}, ink);
-        Fill(c, TRect{18, 20, 38, 32}.Offset(d, d), ink);
-        Fill(c, TRect{25, 24, 31, 32}.Offset(d, d), row == br_Disabled ? Rgb(0x2A3548) : face);
-    });
-}
+// ---------------------------------------------------------------- the home form
 
 TBitmap WelcomeBanner(const std::string& title, const std::string& subtitle, TCodePage cp) {
     TBitmap bitmap(640, 96);

@@ -42,6 +42,13 @@ struct TTextStyle {
 };
 void DrawTextIn(TCanvas& canvas, TRect r, const std::string& utf8, const TTextStyle& style);
 void VerticalGradient(TCanvas& canvas, const TRect& r, TColor top, TColor bottom);
+void Fill(TCanvas& canvas, const TRect& r, TColor color);
+// Shapes filled without an outline.
+void FillEllipse(TCanvas& canvas, const TRect& r, TColor color);
+void FillPolygon(TCanvas& canvas, const std::vector<qva::TPoint>& points, TColor color);
+void RoundPanel(TCanvas& canvas, const TRect& r, int radius, TColor fill, TColor border, int borderWidth);
+// What a disabled row shows: the picture washed out to grey, except the background it stands on.
+void WashOut(TBitmap& bitmap, const TRect& r, TColor background);
 
 // A painted control's cells: `rows` rows of `columns` cells, each drawn by `cell`(canvas, column,
 // row) with the canvas origin at the cell's top left.
@@ -64,9 +71,7 @@ TBitmap CellArray(int cellWidth, int cellHeight, int columns, int rows, F&& cell
 // The painted button rows of the framework: normal, disabled, pressed (or down), hot.
 enum TButtonRow { br_Normal, br_Disabled, br_Down, br_Hot };
 
-// ---- the root form and the home form
-TBitmap MainBackground();                // 800 x 600
-TBitmap HomeButton();                    // 4 rows of 56 x 40
+// ---- the home form
 struct TCourse {
     int Flag;                            // column of the flag table
     std::string Name, Levels;            // UTF-8

@@ -3,6 +3,7 @@
 // SOURCE_DIR/forms, and the skins, drawn here.
 #include "artwork.h"
 #include "cd_writer.h"
+#include "main_window.h"
 #include "presentations.h"
 #include "courses.h"
 #include "title.h"
@@ -78,9 +79,7 @@ void Generate(const fs::path& source, const fs::path& out) {
         cd.WriteForm(kData + form.Target, ReadHostFile(source / "forms" / form.Source), LanguageCodePage(form.Target),
                      form.Packed);
 
-    TBitmap background = MainBackground(), homeButton = HomeButton();
-    cd.WriteBmp(kData + "Design\\Picts\\Main\\Backgr.bmp", background);
-    cd.WriteBmp(kData + "Design\\Picts\\Main\\BtHome.bmp", homeButton);
+    WriteMainWindow(cd, kData);
     WriteLanguage(cd, {"EN", TCodePage::cp1252, "Welcome to the language courses", "Pick the course you are interested in.",
                        {{5, "English", "Levels 1–4"}, {8, "German", "Levels 1–4"}, {17, "Spanish", "Levels 1–3"}}});
     WriteLanguage(cd, {"CZ", TCodePage::cp1250, "Vítejte v jazykových kurzech", "Vyberte si kurz, který vás zajímá.",
