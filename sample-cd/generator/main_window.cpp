@@ -14,6 +14,9 @@ namespace {
 constexpr TColor kSteel = Rgb(0x1C5A8A);
 constexpr TColor kDeep = Rgb(0x0E2A4F);
 constexpr TColor kWhite = Rgb(0xFFFFFF);
+// A button's face in its rows; the program's tests look for them.
+constexpr TColor kFaceNormal = Rgb(0x1B3F6E), kFaceDisabled = Rgb(0x2A3548), kFaceHot = Rgb(0x2B5C9A),
+                 kFaceDown = Rgb(0x0F2C52);
 
 void HorizontalGradient(TCanvas& c, const TRect& r, TColor left, TColor right) {
     for (int x = r.Left; x < r.Right; ++x)
@@ -100,10 +103,7 @@ struct TFace {
 TFace ButtonFace(TCanvas& c, int width, int height, int row, TColor back) {
     Fill(c, {0, 0, width, height}, back);
     const int d = row == br_Down ? 1 : 0;
-    const TColor face = row == br_Hot        ? Rgb(mainwin::kFaceHot)
-                        : row == br_Down     ? Rgb(mainwin::kFaceDown)
-                        : row == br_Disabled ? Rgb(mainwin::kFaceDisabled)
-                                             : Rgb(mainwin::kFaceNormal);
+    const TColor face = row == br_Hot ? kFaceHot : row == br_Down ? kFaceDown : row == br_Disabled ? kFaceDisabled : kFaceNormal;
     const TColor ink = row == br_Disabled ? Rgb(0x7A8699) : row == br_Hot ? Rgb(0xFFE39A) : palette::Gold;
     RoundPanel(c, TRect{2, 2, width - 2, height - 2}.Offset(d, d), 12, face, ink, 2);
     return {face, ink, d};

@@ -1,7 +1,11 @@
-// qva on the sample CD, as a user starts it (no --cd: the sample CD is the default): the home
-// address shows the skinned root form with the home form, and a scripted click on a course card
-// chooses that course. Checked on the screenshots the runs write.
+// qva on the sample CD, as a user starts it (no --cd: the sample CD is the default): the main window
+// opens at the start topic, and a scripted click on a jump hotspot, Back, Forward and Home move
+// through the title. Checked on the screenshots the runs write.
 #include "sample_cd/sample_cd_rig.h"
+
+#include "app/hidden_form.h"
+#include "app/presentation_settings.h"
+#include "browsing/demo_main.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -13,7 +17,7 @@
 namespace qva::test {
 namespace {
 
-using namespace home;
+using namespace mainwin;
 
 // The screenshot of a run on the 1024 x 768 screen, read as a point-indexed picture.
 struct Screenshot {
@@ -44,33 +48,52 @@ struct QvaRun {
     }
 };
 
-TEST(QvaSampleCd, TheHomeAddressShowsTheSkinnedRootForm) {
-    QvaRun qva;
-    const ProgramRun run = qva.Run("--screenshot '" + qva.dir / "home.png" + "' --after 2000");
-    ASSERT_EQ(run.code, 0) << run.output;
-    const Screenshot shot = ReadScreenshot(qva.dir / "home.png");
-    EXPECT_TRUE(Near(shot(kBannerPoint), kBanner)) << std::hex << shot(kBannerPoint);
-    EXPECT_TRUE(Near(shot(kGoldLinePoint), kGold)) << std::hex << shot(kGoldLinePoint);
-    EXPECT_TRUE(Near(shot(kPanelPoint), kPanel)) << std::hex << shot(kPanelPoint);
-    EXPECT_TRUE(Near(shot(CardBorder(0)), kChosen)) << std::hex << shot(CardBorder(0));
+// Where the start topic's first jump hotspot lies, found by showing the CD in this process.
+TPoint JumpOnTheStartTopic() {
+    SampleCdRig cd;
+    Settings().CurrentLanguage = "EN";
+    cd.rig.app.CreateForm<TDemoHiddenForm>();
+    cd.Settle();
+    T_DemoMain* window = MainWindow();
+    if (!window) {
+        ADD_FAILURE() << "no main window";
+        return {};
+    }
+    return FirstJumpHotspot(*window);
 }
 
-TEST(QvaSampleCd, AScriptedClickOnACourseCardChoosesIt) {
+std::string Click(TPoint p) { return "click " + std::to_string(p.X) + " " + std::to_string(p.Y) + "\n"; }
+
+TEST(QvaSampleCd, TheMainWindowMovesThroughTheTitleByHotspotBackForwardAndHome) {
+    const TPoint jump = JumpOnTheStartTopic();
     QvaRun qva;
-    const std::string before = qva.dir / "before.png", after = qva.dir / "after.png";
-    qva.dir.WriteFile("click.txt", "wait 1000\n"
-                                   "screenshot " + before + "\n"
-                                   "click " + std::to_string(CardMiddle(2).X) + " " + std::to_string(CardMiddle(2).Y) + "\n"
-                                   "wait 200\n"
-                                   "screenshot " + after + "\n"
-                                   "quit\n");
-    const ProgramRun run = qva.Run("--script '" + qva.dir / "click.txt" + "'");
+    const std::string shot[] = {qva.dir / "start.png", qva.dir / "jumped.png", qva.dir / "back.png", qva.dir / "home.png"};
+    qva.dir.WriteFile("browse.txt", "wait 1000\n"
+                                    "screenshot " + shot[0] + "\n" +
+                                    Click(jump) + "wait 200\n"
+                                    "screenshot " + shot[1] + "\n" +
+                                    Click(ButtonMiddle(tb_Back)) + "wait 200\n"
+                                    "screenshot " + shot[2] + "\n" +
+                                    Click(ButtonMiddle(tb_Forward)) + "wait 200\n" +
+                                    Click(ButtonMiddle(tb_Home)) + "wait 200\n"
+                                    "screenshot " + shot[3] + "\n"
+                                    "quit\n");
+    const ProgramRun run = qva.Run("--script '" + qva.dir / "browse.txt" + "'");
     ASSERT_EQ(run.code, 0) << run.output;
-    const Screenshot first = ReadScreenshot(before), second = ReadScreenshot(after);
-    EXPECT_TRUE(Near(first(CardBorder(0)), kChosen)) << std::hex << first(CardBorder(0));
-    EXPECT_TRUE(Near(first(CardBorder(2)), kPlain)) << std::hex << first(CardBorder(2));
-    EXPECT_TRUE(Near(second(CardBorder(0)), kPlain)) << std::hex << second(CardBorder(0));
-    EXPECT_TRUE(Near(second(CardBorder(2)), kChosen)) << std::hex << second(CardBorder(2));
+    // Which of Back, Forward and Home each screen offers, by the faces of the buttons.
+    struct Expected {
+        bool Back, Forward, Home;
+    };
+    const Expected expected[] = {{false, false, false}, {true, false, true}, {false, true, false}, {true, false, false}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(shot[i]);
+        const Screenshot s = ReadScreenshot(shot[i]);
+        auto face = [&](bool enabled) { return enabled ? kFaceNormal : kFaceDisabled; };
+        EXPECT_TRUE(Near(s(ButtonFace(tb_Back)), face(expected[i].Back))) << std::hex << s(ButtonFace(tb_Back));
+        EXPECT_TRUE(Near(s(ButtonFace(tb_Forward)), face(expected[i].Forward))) << std::hex << s(ButtonFace(tb_Forward));
+        EXPECT_TRUE(Near(s(ButtonFace(tb_Home)), face(expected[i].Home))) << std::hex << s(ButtonFace(tb_Home));
+        EXPECT_TRUE(Near(s(ButtonFace(tb_Exit)), kFaceNormal));
+    }
 }
 
 }  // namespace

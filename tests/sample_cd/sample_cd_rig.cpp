@@ -1,7 +1,10 @@
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/presentation_settings.h"
+#include "browsing/demo_main.h"
+#include "browsing/mv_hotspot.h"
 #include "core/drives.h"
+#include "media/rich_text.h"
 #include "runtime/context.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,15 @@ void SampleCdRig::Settle() {
         rig.sys.VirtualClock().Advance(5);
         rig.Pump();
     }
+}
+
+TPoint FirstJumpHotspot(T_DemoMain& window) {
+    for (TRichText* text : {window.Medview->NSRText(), window.Medview->SRText()})
+        for (int i = 0; text && i < text->ControlCount(); ++i)
+            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i)); h && h->HotspotType == 1 && h->Visible())
+                return h->ClientToScreen({h->Width() / 2, h->Height() / 2});
+    ADD_FAILURE() << "the topic " << window.CurrentTopicName << " has no jump hotspot";
+    return {};
 }
 
 bool Near(uint32_t pixel, uint32_t expected, int tolerance) {

@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <string>
 
+namespace qva {
+class T_DemoMain;
+}
+
 namespace qva::test {
 
 // The host folder of the CD the build wrote.
@@ -31,23 +35,21 @@ struct SampleCdRig {
     TStartCommand command;
 };
 
-// Where the home address shows on a 1024 x 768 screen: the root form centred, its hook window at
-// (40, 110) hosting the home form, whose course cards stand at (40, 150), (262, 150) and
-// (484, 150), 196 x 200 each. Colours as 0x00RRGGBB.
-namespace home {
-constexpr int kRootLeft = (1024 - 800) / 2, kRootTop = (768 - 600) / 2;
-constexpr int kHomeLeft = kRootLeft + 40, kHomeTop = kRootTop + 110;
-constexpr int kCardTop = kHomeTop + 150;
-constexpr int CardLeft(int card) { return kHomeLeft + 40 + card * 222; }
-// A point on a card's top border: gold when the card is chosen, grey-blue otherwise.
-constexpr TPoint CardBorder(int card) { return {CardLeft(card) + 98, kCardTop + 2}; }
-constexpr TPoint CardMiddle(int card) { return {CardLeft(card) + 98, kCardTop + 170}; }
-constexpr uint32_t kChosen = 0xE0A526, kPlain = 0xB8C7D9;
-// The root form's banner and its gold line; the panel behind the home form.
-constexpr TPoint kBannerPoint{kRootLeft + 300, kRootTop + 10}, kGoldLinePoint{kRootLeft + 300, kRootTop + 89},
-    kPanelPoint{kHomeLeft + 10, kHomeTop + 400};
-constexpr uint32_t kBanner = 0x0A1F3C, kGold = 0xE8B84A, kPanel = 0xF2F5FA;
-}  // namespace home
+// Where the main window shows on a 1024 x 768 screen: its 800 x 600 panel centred, the top buttons
+// (Back, Forward, Home, product index, presentations, demo versions, Exit) 64 x 62 each from
+// (348, 11) of the panel. A point of a button's face away from its symbol, and the face's colour
+// in each row of the skin, as 0x00RRGGBB.
+namespace mainwin {
+constexpr int kPanelLeft = (1024 - 800) / 2, kPanelTop = (768 - 600) / 2;
+enum TTopButton { tb_Back, tb_Forward, tb_Home, tb_ProductIndex, tb_Presentations, tb_DemoVersions, tb_Exit };
+constexpr TPoint ButtonFace(int button) { return {kPanelLeft + 348 + 64 * button + 8, kPanelTop + 11 + 31}; }
+constexpr TPoint ButtonMiddle(int button) { return {kPanelLeft + 348 + 64 * button + 32, kPanelTop + 11 + 31}; }
+constexpr uint32_t kFaceNormal = 0x1B3F6E, kFaceDisabled = 0x2A3548;
+}  // namespace mainwin
+
+// The middle of the first jump hotspot the main window's topic shows, on the screen; fails the test
+// when there is none.
+TPoint FirstJumpHotspot(T_DemoMain& window);
 
 // Whether two colours differ by at most `tolerance` in each channel (the CD's pictures are 8-bit,
 // so a drawn colour may come back as its palette's nearest).

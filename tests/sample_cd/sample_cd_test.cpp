@@ -1,7 +1,7 @@
 // The generated sample CD read by the program: every form file through the form reader with every
-// skin it names, and the home address shown through the jump dispatcher: the skinned root form
-// from "Default", the home form of the interface language in its hook window, a course card that
-// a click selects.
+// skin it names, and the home address shown through the jump dispatcher: the main window from the
+// CD's form file with the start topic of the title, the series logo of the interface language, and
+// a jump hotspot followed there and back.
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/flag_form.h"
@@ -9,6 +9,7 @@
 #include "app/languages.h"
 #include "app/requirements_form.h"
 #include "app/presentation_settings.h"
+#include "browsing/demo_main.h"
 #include "core/class_registry.h"
 #include "core/paths.h"
 #include "core/strings.h"
@@ -69,69 +70,55 @@ TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
     EXPECT_EQ(cd.services.FatalErrors, std::vector<std::string>{});
 }
 
-using namespace home;
+using namespace mainwin;
 
 uint32_t At(SampleCdRig& cd, TPoint p) { return cd.Pixel(p.X, p.Y); }
-uint32_t CardBorderPixel(SampleCdRig& cd, int card) { return At(cd, CardBorder(card)); }
 
-struct HomeCase {
-    const char* Language;
-    const char* HomeFile;
-};
+class SampleCdMain : public ::testing::TestWithParam<const char*> {};
 
-class SampleCdHome : public ::testing::TestWithParam<HomeCase> {};
-
-TEST_P(SampleCdHome, ShowsTheSkinnedRootFormWithTheHomeFormAndAClickChoosesACourse) {
+TEST_P(SampleCdMain, ShowsTheStartTopicInTheSkinnedMainWindowAndFollowsAJumpThereAndBack) {
     SampleCdRig cd;
-    Settings().CurrentLanguage = GetParam().Language;
-    // The hidden main window makes the first jump when it shows.
+    const std::string language = GetParam();
+    Settings().CurrentLanguage = language;
+    // The hidden main window makes the first jump when it shows; the main window comes on screen
+    // at its first timer tick.
     cd.rig.app.CreateForm<TDemoHiddenForm>();
     cd.Settle();
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 
-    TSXForm* root = nullptr;
-    for (int i = 0; i < cd.rig.screen.FormCount(); ++i)
-        if (auto* f = dynamic_cast<TSXForm*>(cd.rig.screen.Forms(i)); f && SameText(f->Name(), "DemoMain")) root = f;
-    ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(root->Visible());
-    auto* hook = dynamic_cast<TAbstrHookWindow*>(root->FindComponent("MainHook"));
-    ASSERT_NE(hook, nullptr);
-    ASSERT_NE(hook->HostedForm(), nullptr);
-    EXPECT_EQ(hook->HostedForm()->Name(), "HomeForm");
-    EXPECT_EQ(GetDataFile(df_HomeForm, true), GetParam().HomeFile);
+    T_DemoMain* window = MainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(dynamic_cast<TDemoMainForm*>(window));
+    EXPECT_EQ(window->Name(), "DemoMain");
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(window->Left(), 0);
+    EXPECT_EQ(window->CurrentTopicName, "_0_MainContents");
+    EXPECT_EQ(window->StellixSeriesTitle->BAFileName(), language + "\\BMP\\SX_Logo.bmp");
+    EXPECT_FALSE(window->StellixSeriesTitle->Array().IsEmpty());
+    // Nothing to go back to, and home already.
+    EXPECT_TRUE(Near(At(cd, ButtonFace(tb_Back)), kFaceDisabled)) << std::hex << At(cd, ButtonFace(tb_Back));
+    EXPECT_TRUE(Near(At(cd, ButtonFace(tb_Home)), kFaceDisabled));
+    EXPECT_TRUE(Near(At(cd, ButtonFace(tb_Exit)), kFaceNormal)) << std::hex << At(cd, ButtonFace(tb_Exit));
 
-    // The banner and its gold line, drawn by the generator into the root form's background.
-    EXPECT_TRUE(Near(At(cd, kBannerPoint), kBanner)) << std::hex << At(cd, kBannerPoint);
-    EXPECT_TRUE(Near(At(cd, kGoldLinePoint), kGold));
-    // The home form's welcome banner starts with a gold bar; behind it lies the root's panel.
-    EXPECT_TRUE(Near(cd.Pixel(kHomeLeft + 42, kHomeTop + 60), kGold));
-    EXPECT_TRUE(Near(At(cd, kPanelPoint), kPanel));
-    // The first course is chosen; a click on the second chooses it instead.
-    EXPECT_TRUE(Near(CardBorderPixel(cd, 0), kChosen)) << std::hex << CardBorderPixel(cd, 0);
-    EXPECT_TRUE(Near(CardBorderPixel(cd, 1), kPlain)) << std::hex << CardBorderPixel(cd, 1);
-    cd.rig.sys.InjectClick(CardMiddle(1).X, CardMiddle(1).Y);
+    const TPoint jump = FirstJumpHotspot(*window);
+    cd.rig.sys.InjectClick(jump.X, jump.Y);
     cd.Settle();
-    EXPECT_TRUE(Near(CardBorderPixel(cd, 0), kPlain)) << std::hex << CardBorderPixel(cd, 0);
-    EXPECT_TRUE(Near(CardBorderPixel(cd, 1), kChosen)) << std::hex << CardBorderPixel(cd, 1);
-    // The root form's Home button jumps to the home address again; the home form bound to the same
-    // item stays as it is.
-    TSXForm* home = hook->HostedForm();
-    TAppDispecer& dispatcher = *DemoHiddenForm()->AppDispecer;
-    int expansions = 0;
-    dispatcher.OnExpandAddr = [&, expand = dispatcher.OnExpandAddr](TAddress* a) {
-        ++expansions;
-        expand(a);
-    };
-    cd.rig.sys.InjectClick(kRootLeft + 716 + 28, kRootTop + 24 + 20);
+    const std::string target = window->CurrentTopicName;
+    EXPECT_NE(target, "_0_MainContents");
+    EXPECT_TRUE(Near(At(cd, ButtonFace(tb_Back)), kFaceNormal));
+    EXPECT_TRUE(Near(At(cd, ButtonFace(tb_Home)), kFaceNormal));
+    cd.rig.sys.InjectClick(ButtonMiddle(tb_Back).X, ButtonMiddle(tb_Back).Y);
     cd.Settle();
-    EXPECT_EQ(expansions, 1);
-    EXPECT_EQ(hook->HostedForm(), home);
+    EXPECT_EQ(window->CurrentTopicName, "_0_MainContents");
+    EXPECT_TRUE(Near(At(cd, ButtonFace(tb_Forward)), kFaceNormal));
+    cd.rig.sys.InjectClick(ButtonMiddle(tb_Forward).X, ButtonMiddle(tb_Forward).Y);
+    cd.Settle();
+    EXPECT_EQ(window->CurrentTopicName, target);
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SampleCdHome,
-                         ::testing::Values(HomeCase{"EN", "EN\\Home\\HomeF.dfm"}, HomeCase{"CZ", "CZ\\Home\\HomeF.dfm"}),
-                         [](const auto& info) { return std::string(info.param.Language); });
+INSTANTIATE_TEST_SUITE_P(Languages, SampleCdMain, ::testing::Values("EN", "CZ"),
+                         [](const auto& info) { return std::string(info.param); });
 
 bool Grey(uint32_t pixel) { return (pixel >> 16 & 0xFF) == (pixel >> 8 & 0xFF) && (pixel >> 8 & 0xFF) == (pixel & 0xFF); }
 
