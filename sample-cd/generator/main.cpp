@@ -28,8 +28,10 @@ namespace {
 // Where the program looks for its data on a CD started without arguments.
 const std::string kData = "QVA\\QVA\\QVADemo\\";
 
-// Form files: the source below forms/ and the CD file below the data folder. The root form lives
-// only in "Default"; each language has its own home form.
+// Form files: the source below forms/ and the CD file below the data folder. The main window's form
+// lives only in "Default"; each language has its own home form. The named addresses of the home
+// page and of the presentations look their forms up (the main window hosts neither), so the CD
+// holds both.
 struct TFormFile {
     const char* Source;
     const char* Target;
@@ -39,6 +41,7 @@ constexpr TFormFile kForms[] = {
     {"Default/Main/DemoMain.txt", "Default\\Main\\DemoMain.dfm", true},
     {"EN/Home/HomeF.txt", "EN\\Home\\HomeF.dfm", false},
     {"CZ/Home/HomeF.txt", "CZ\\Home\\HomeF.dfm", true},
+    {"Default/Present/PresentF.txt", "Default\\Present\\PresentF.dfm", false},
 };
 
 TCodePage LanguageCodePage(const std::string& target) {

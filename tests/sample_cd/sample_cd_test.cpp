@@ -48,8 +48,9 @@ std::vector<std::string> FormFiles() {
 TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
     SampleCdRig cd;
     const std::vector<std::string> names = FormFiles();
-    // The root form lives only in "Default", each language has its home form.
-    EXPECT_EQ(names, (std::vector<std::string>{"CZ\\Home\\HomeF.dfm", "Default\\Main\\DemoMain.dfm", "EN\\Home\\HomeF.dfm"}));
+    // The main window's form lives only in "Default", each language has its home form.
+    EXPECT_EQ(names, (std::vector<std::string>{"CZ\\Home\\HomeF.dfm", "Default\\Main\\DemoMain.dfm",
+                                               "Default\\Present\\PresentF.dfm", "EN\\Home\\HomeF.dfm"}));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         TForm* form = CreateFormFromFile(name, &cd.rig.app);
@@ -114,6 +115,12 @@ TEST_P(SampleCdMain, ShowsTheStartTopicInTheSkinnedMainWindowAndFollowsAJumpTher
     cd.rig.sys.InjectClick(ButtonMiddle(tb_Forward).X, ButtonMiddle(tb_Forward).Y);
     cd.Settle();
     EXPECT_EQ(window->CurrentTopicName, target);
+    // The presentations button jumps to its named address as well: the main window stays, and shows
+    // the slide-show page.
+    cd.rig.sys.InjectClick(ButtonMiddle(tb_Presentations).X, ButtonMiddle(tb_Presentations).Y);
+    cd.Settle();
+    EXPECT_EQ(MainWindow(), window);
+    EXPECT_EQ(window->CurrentTopicName, "_1_EN_SlideShow");
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 }
 
