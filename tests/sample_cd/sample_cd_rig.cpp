@@ -1,5 +1,6 @@
 #include "sample_cd/sample_cd_rig.h"
 
+#include "app/access_data.h"
 #include "app/presentation_settings.h"
 #include "browsing/demo_main.h"
 #include "browsing/mv_hotspot.h"
@@ -39,11 +40,20 @@ void SampleCdRig::Settle() {
 }
 
 TPoint FirstJumpHotspot(T_DemoMain& window) {
+    const TMVTitle* title = window.Medview->Title();
+    // A page the buttons stay over: not a pop-up, not full-screen.
+    auto keepsButtons = [&](const std::string& context) {
+        const int index = title ? title->IndexOf(context) : -1;
+        if (index < 0) return false;
+        const TMVTopic* topic = title->Topic(index);
+        return !topic->Popup && GetScreenType(topic->TopicData) != stFullScreen;
+    };
     for (TRichText* text : {window.Medview->NSRText(), window.Medview->SRText()})
         for (int i = 0; text && i < text->ControlCount(); ++i)
-            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i)); h && h->HotspotType == 1 && h->Visible())
+            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i));
+                h && h->HotspotType == 1 && h->Visible() && keepsButtons(h->Command))
                 return h->ClientToScreen({h->Width() / 2, h->Height() / 2});
-    ADD_FAILURE() << "the topic " << window.CurrentTopicName << " has no jump hotspot";
+    ADD_FAILURE() << "the topic " << window.CurrentTopicName << " has no jump hotspot to a page with the buttons";
     return {};
 }
 

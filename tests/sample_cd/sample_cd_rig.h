@@ -47,8 +47,8 @@ constexpr TPoint ButtonMiddle(int button) { return {kPanelLeft + 348 + 64 * butt
 constexpr uint32_t kFaceNormal = 0x1B3F6E, kFaceDisabled = 0x2A3548;
 }  // namespace mainwin
 
-// The middle of the first jump hotspot the main window's topic shows, on the screen; fails the test
-// when there is none.
+// The middle of the first jump hotspot the main window's topic shows to a page that keeps the top
+// buttons (not a pop-up, not full-screen), on the screen; fails the test when there is none.
 TPoint FirstJumpHotspot(T_DemoMain& window);
 
 // Whether two colours differ by at most `tolerance` in each channel (the CD's pictures are 8-bit,
