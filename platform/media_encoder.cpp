@@ -285,6 +285,10 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> EncodeMedia(const TMediaWriteSpec& spec) { return TWriter(spec).Run(); }
+std::vector<uint8_t> EncodeMedia(const TMediaWriteSpec& spec) {
+    // The converters note what they approximate; the writer's own failures carry the message.
+    av_log_set_level(AV_LOG_FATAL);
+    return TWriter(spec).Run();
+}
 
 }  // namespace qva
