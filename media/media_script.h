@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qva {
 
@@ -106,6 +107,10 @@ protected:
     virtual double GetLength() = 0;
 
     void SetMediaScript(TMediaScript* script) { mediaScript_.reset(script); }
+    // For a device that plays a range itself and reports its end: the receiver is stored, and
+    // taken (and forgotten) by whichever of the timer and the device sees the end first.
+    void SetCallback(TPlayerEvent callback) { callback_ = std::move(callback); }
+    TPlayerEvent TakeCallback() { return std::exchange(callback_, nullptr); }
     // Loads the ".Msc" beside FileName; an empty file gives an empty script.
     void LoadScriptOfFile();
 

@@ -62,6 +62,8 @@ public:
     virtual std::vector<std::string> DeviceNames() const = 0;
     // True when sound can be heard through this output.
     virtual bool HasDevice() const = 0;
+    // The recording devices the desktop offers.
+    virtual int CaptureDeviceCount() const = 0;
     // 0..100, applied to every sink.
     virtual int Volume() const = 0;
     virtual void SetVolume(int percent) = 0;

@@ -89,6 +89,7 @@ public:
     }
     std::vector<std::string> DeviceNames() const override { return {}; }
     bool HasDevice() const override { return false; }
+    int CaptureDeviceCount() const override { return 0; }
     int Volume() const override { return volume_; }
     void SetVolume(int percent) override { volume_ = std::clamp(percent, 0, 100); }
     IClock& Clock() override { return clock_; }

@@ -522,6 +522,17 @@ private:
 
 }  // namespace
 
+TMediaSupport QueryMediaSupport() {
+    TMediaSupport support;
+    support.Containers = av_find_input_format("wav") && av_find_input_format("avi");
+    auto all = [](const auto& list) {
+        return std::all_of(std::begin(list), std::end(list), [](AVCodecID id) { return avcodec_find_decoder(id) != nullptr; });
+    };
+    support.AudioDecoders = all(kAudioCodecs);
+    support.VideoDecoders = all(kVideoCodecs);
+    return support;
+}
+
 std::unique_ptr<TMediaDecoder> TMediaDecoder::OpenFile(const std::string& hostPath) {
     auto source = std::make_unique<THostFileSource>(hostPath);
     if (!source->IsOpen()) throw EMediaError("Cannot open media file \"" + hostPath + "\"");

@@ -46,6 +46,15 @@ constexpr int kMaxAudioChannels = 8;
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 192000;
 
+// Which parts of reading media this build has: the two containers, the decoders of the sound
+// forms, and those of the picture forms.
+struct TMediaSupport {
+    bool Containers = false;
+    bool AudioDecoders = false;
+    bool VideoDecoders = false;
+};
+TMediaSupport QueryMediaSupport();
+
 class TMediaDecoder {
 public:
     // EMediaError (with the file's name and the reason) when the file cannot be read or is not a

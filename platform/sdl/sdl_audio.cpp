@@ -189,6 +189,8 @@ public:
         return probed_ == 1;
     }
 
+    int CaptureDeviceCount() const override { return started_ ? std::max(0, SDL_GetNumAudioDevices(1)) : 0; }
+
     int Volume() const override { return volume_.load(); }
     void SetVolume(int percent) override { volume_.store(std::clamp(percent, 0, 100)); }
     IClock& Clock() override { return clock_; }
