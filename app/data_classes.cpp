@@ -9,6 +9,7 @@
 #include "framework/form_par.h"
 #include "framework/framework_classes.h"
 #include "framework/my_timer.h"
+#include "media/mci_player.h"
 #include "media/media_script.h"
 #include "media/presentation_form.h"
 #include "media/rich_text.h"
@@ -29,6 +30,7 @@ void RegisterDataClasses() {
     RegisterAddressClasses();
     RegisterDispatcherClasses();
     RegisterMediaScriptClasses();
+    RegisterMciPlayerClasses();
     RegisterRichTextClasses();
     RegisterSoundTextClasses();
     RegisterPresentationClasses();

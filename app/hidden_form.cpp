@@ -8,6 +8,7 @@
 #include "framework/app_palette.h"
 #include "framework/hover_tracker.h"
 #include "framework/idle_manager.h"
+#include "media/mci_player.h"
 #include "media/media_script.h"
 
 namespace qva {
@@ -180,6 +181,7 @@ void TDemoHiddenForm::FormCreate(TObject* sender) {
     SetAppPalette(Palette ? Palette->Bitmap().Palette() : nullptr);
     SetCaption("QVA presentation");
     TheDemoHiddenForm() = this;
+    PlayerFactory() = [] { return std::unique_ptr<TMediaScriptPlayer>(std::make_unique<TMciPlayer>()); };
 }
 
 void TDemoHiddenForm::AppActivate(TObject* sender) {

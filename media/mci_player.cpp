@@ -13,7 +13,7 @@ namespace qva {
 
 QVA_DEFINE_CLASS(TMciFormContainer) { c.Field("MediaPlayer", &TMciFormContainer::MediaPlayer); }
 
-TMciFormContainer::TMciFormContainer(TComponent* owner) : TForm(owner) {
+TMciFormContainer::TMciFormContainer(TComponent* owner) : TForm(owner, TNoLayout{}) {
     MediaPlayer = new TMediaPlayer(this);
     MediaPlayer->SetName("MediaPlayer");
     MediaPlayer->SetParent(this);
