@@ -2,6 +2,7 @@
 
 #include "app/access_data.h"
 #include "app/hidden_form.h"
+#include "app/splash_form.h"
 #include "browsing/demo_main.h"
 #include "browsing/medview.h"
 #include "browsing/outline_object.h"
@@ -31,6 +32,7 @@ void RegisterDataClasses() {
     RegisterDispatcherClasses();
     RegisterMediaScriptClasses();
     RegisterMciPlayerClasses();
+    RegisterSplashClasses();
     RegisterRichTextClasses();
     RegisterSoundTextClasses();
     RegisterPresentationClasses();

@@ -153,8 +153,7 @@ std::string WaveErrorText(int32_t code) {
 
 TDXMedia TDetectDXMedia::Run() {
     TDXMedia result;
-    TApplication* app = Application();
-    IAudioOutput* audio = app ? &app->System().Audio() : nullptr;
+    IAudioOutput* audio = Application() ? &ApplicationAudio() : nullptr;
     result.WaveInResult = audio && audio->CaptureDeviceCount() > 0 ? kWaveNoError : kWaveNoDriver;
     result.WaveOutResult = audio && audio->HasDevice() ? kWaveNoError : kWaveNoDriver;
     result.WaveInError = WaveErrorText(result.WaveInResult);

@@ -87,4 +87,13 @@ struct TAudioOptions {
 // output still works, as the clock output on `clock` (HasDevice answers false).
 std::unique_ptr<IAudioOutput> CreateSdlAudioOutput(IClock& clock, const TAudioOptions& options);
 
+// The program's sound settings (command line and user settings), read by the outputs made after.
+void SetAudioOptions(const TAudioOptions& options);
+const TAudioOptions& AudioOptions();
+
+class ISystem;
+// The sound output for a system: the desktop's on a desktop backend, with the program's sound
+// settings; on the headless backend one without a device on that system's virtual clock.
+std::unique_ptr<IAudioOutput> CreateAudioOutput(ISystem& system);
+
 }  // namespace qva

@@ -5,11 +5,6 @@
 
 namespace qva {
 
-IAudioOutput& ISystem::Audio() {
-    if (!audio_) audio_ = CreateClockAudioOutput(Clock());
-    return *audio_;
-}
-
 void ISystem::PostTask(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(tasksLock_);

@@ -17,7 +17,6 @@
 // Everything here belongs to the main thread except PostWakeUp and PostTask.
 #pragma once
 
-#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/display.h"
@@ -40,7 +39,6 @@ struct TSystemOptions {
     bool FullScreen = false;
     TScaleMode Scale = TScaleMode::Fit;
     std::string Title = "QVA Presentation";
-    TAudioOptions Audio;
 };
 
 constexpr TTick NoDeadline = std::numeric_limits<TTick>::max();
@@ -61,9 +59,6 @@ public:
     virtual IInput& Input() = 0;
     virtual IClock& Clock() = 0;
     virtual ICursor& Cursor() = 0;
-    // The sound service, opened on first use. Without a backend of its own (headless), sinks keep
-    // time on Clock() and play nothing.
-    virtual IAudioOutput& Audio();
 
     // Sleeps until there is work (see TWaitResult) or the clock reaches `deadline`. Never busy
     // waits: the SDL backend sleeps in the desktop's event wait with the next timer as timeout.
@@ -87,7 +82,6 @@ public:
     virtual THeadlessSystem* Headless() { return nullptr; }
 
 private:
-    std::unique_ptr<IAudioOutput> audio_;
     std::mutex tasksLock_;
     std::deque<std::function<void()>> tasks_;
 };

@@ -26,6 +26,22 @@ constexpr int kErrWrongDevice = 266;
 
 }  // namespace
 
+// Keeps the application's sound output: made on first use, freed with the application, so a
+// program (or a test) that makes a new application gets an output on its own system.
+class TApplicationAudio : public TComponent {
+public:
+    TApplicationAudio(TApplication* app) : TComponent(app), Output(CreateAudioOutput(app->System())) {}
+    std::unique_ptr<IAudioOutput> Output;
+};
+
+IAudioOutput& ApplicationAudio() {
+    static TComponentRef<TApplicationAudio> holder;
+    TApplication* app = Application();
+    if (!app) throw EMCIDeviceError("The media device needs the application.");
+    if (!holder.Get() || holder.Get()->Owner() != app) holder = new TApplicationAudio(app);
+    return *holder.Get()->Output;
+}
+
 // Shows the player's current picture. It lies in the display control like a picture on a panel
 // and takes no input, so clicks reach the display as if the video were painted on it.
 class TMediaVideoSurface : public TGraphicControl {
@@ -112,7 +128,7 @@ void TMediaPlayer::Open() {
         Fail(kErrFileNotFound, "The media file \"" + fileName_ + "\" was not found.");
     std::unique_ptr<TMediaPlayback> playback;
     try {
-        playback = OpenMediaPlayback(resolved.host, Application()->System().Audio());
+        playback = OpenMediaPlayback(resolved.host, ApplicationAudio());
     } catch (const EMediaError& e) {
         Fail(kErrCannotPlay, "The media file \"" + fileName_ + "\" cannot be played: " +
                                  e.Message.substr(e.Message.find("\": ") == std::string::npos ? 0 : e.Message.find("\": ") + 3));

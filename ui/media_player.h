@@ -169,6 +169,9 @@ private:
     std::string errorMessage_;
 };
 
+// The sound output of the running application (on its system), made on first use.
+IAudioOutput& ApplicationAudio();
+
 void RegisterMediaPlayerClasses();
 
 }  // namespace qva

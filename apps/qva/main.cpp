@@ -48,6 +48,7 @@ int Run(const qvaapp::TOptions& options) {
         if (ActivateRunningInstance()) return 0;
         InitContext(command);
     }
+    SetAudioOptions(options.Audio);
     std::unique_ptr<ISystem> system = CreateSystem(options.System);
     TVirtualScreen screen(system->Display());
     TScreen forms(screen);

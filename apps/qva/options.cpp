@@ -33,6 +33,11 @@ void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("--scale", options.Scale, "how the screen fills the window: fit, integer or stretch")
         ->capture_default_str()
         ->check(CLI::IsMember({"fit", "integer", "stretch"}));
+    app.add_option("--volume", options.Audio.Volume, "loudness of sound and video, 0..100")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 100));
+    app.add_option("--audio-device", options.Audio.Device,
+                   "the sound device to play through, by the name the desktop gives it (default: the desktop's default)");
     app.add_option("--show-form", options.ShowForm,
                    "show the form in FILE (binary, resource or object text) on its own, then exit when it closes");
     app.add_option("--screenshot", options.Screenshot, "write what the screen shows to FILE.png, then exit");

@@ -2,6 +2,7 @@
 // the XDG config folder), whose values the command line overrides.
 #pragma once
 
+#include "platform/audio.h"
 #include "platform/system.h"
 
 #include <CLI/CLI.hpp>
@@ -12,6 +13,7 @@ namespace qvaapp {
 
 struct TOptions {
     qva::TSystemOptions System;
+    qva::TAudioOptions Audio;
     std::string File;
     // The CD: a host folder, mounted as a drive; empty runs without one.
     std::string CD;

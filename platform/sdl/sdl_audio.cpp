@@ -44,7 +44,8 @@ Uint16 BufferFrames(int rate) {
 
 class TSdlSink : public IAudioSink {
 public:
-    TSdlSink(const TAudioFormat& format, const std::atomic<int>& volume) : format_(format), volume_(volume) {}
+    TSdlSink(const TAudioFormat& format, std::shared_ptr<const std::atomic<int>> volume)
+        : format_(format), volume_(std::move(volume)) {}
 
     void Attach(SDL_AudioDeviceID device) { device_ = device; }
     // The device calls back into this object until it is closed.
@@ -110,7 +111,7 @@ private:
         const size_t take = std::min(want, pending_.size() - readPos_) / static_cast<size_t>(format_.Channels) *
                             static_cast<size_t>(format_.Channels);
         if (take == 0) return;
-        const int volume = volume_.load() * SDL_MIX_MAXVOLUME / 100;
+        const int volume = volume_->load() * SDL_MIX_MAXVOLUME / 100;
         const int16_t* source = pending_.data() + readPos_;
         if (volume >= SDL_MIX_MAXVOLUME)
             std::memcpy(out, source, take * sizeof(int16_t));
@@ -123,7 +124,8 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     TAudioFormat format_;
-    const std::atomic<int>& volume_;
+    // Shared with the output, which a sink may outlive.
+    std::shared_ptr<const std::atomic<int>> volume_;
     mutable std::mutex lock_;
     std::vector<int16_t> pending_;
     size_t readPos_ = 0;
@@ -135,7 +137,7 @@ private:
 class TSdlAudioOutput : public IAudioOutput {
 public:
     TSdlAudioOutput(IClock& clock, const TAudioOptions& options) : clock_(clock), device_(options.Device) {
-        volume_.store(std::clamp(options.Volume, 0, 100));
+        volume_->store(std::clamp(options.Volume, 0, 100));
         TAudioDriverAllocations driver;
         started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
@@ -191,8 +193,8 @@ public:
 
     int CaptureDeviceCount() const override { return started_ ? std::max(0, SDL_GetNumAudioDevices(1)) : 0; }
 
-    int Volume() const override { return volume_.load(); }
-    void SetVolume(int percent) override { volume_.store(std::clamp(percent, 0, 100)); }
+    int Volume() const override { return volume_->load(); }
+    void SetVolume(int percent) override { volume_->store(std::clamp(percent, 0, 100)); }
     IClock& Clock() override { return clock_; }
 
 private:
@@ -213,7 +215,7 @@ private:
 
     IClock& clock_;
     std::string device_;
-    std::atomic<int> volume_{100};
+    std::shared_ptr<std::atomic<int>> volume_ = std::make_shared<std::atomic<int>>(100);
     bool started_ = false;
     mutable int probed_ = -1;
 };

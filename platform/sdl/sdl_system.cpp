@@ -289,10 +289,6 @@ public:
     IInput& Input() override { return input_; }
     IClock& Clock() override { return clock_; }
     ICursor& Cursor() override { return cursor_; }
-    IAudioOutput& Audio() override {
-        if (!audio_) audio_ = CreateSdlAudioOutput(clock_, audioOptions_);
-        return *audio_;
-    }
     TWaitResult Wait(TTick deadline) override;
     void PostWakeUp() override;
     void RequestClose() override;
@@ -308,14 +304,12 @@ private:
     TInputQueue input_;
     TMonotonicClock clock_;
     TSdlCursor cursor_;
-    TAudioOptions audioOptions_;
-    std::unique_ptr<IAudioOutput> audio_;  // before the clock it falls back on goes
     Uint32 wakeEvent_;
     std::atomic<bool> wakePending_{false};
     bool wakeSeen_ = false;
 };
 
-TSdlSystem::TSdlSystem(const TSystemOptions& options) : display_(options), audioOptions_(options.Audio) {
+TSdlSystem::TSdlSystem(const TSystemOptions& options) : display_(options) {
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
 }

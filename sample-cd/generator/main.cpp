@@ -4,6 +4,7 @@
 #include "artwork.h"
 #include "cd_writer.h"
 #include "main_window.h"
+#include "media.h"
 #include "presentations.h"
 #include "courses.h"
 #include "title.h"
@@ -110,6 +111,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     WritePresentations(cd, kData);
     WriteCourses(source, out);
     WriteNavigationPanel(cd, kData, source);
+    WriteEntryVideo(cd, kData);
 }
 
 }  // namespace
