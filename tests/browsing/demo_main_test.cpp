@@ -393,6 +393,8 @@ TEST_F(DemoMainTest, ShellCommandsOpenAddressesAsGivenAndFilesOfTheLanguageFolde
 }
 
 TEST_F(DemoMainTest, ActionsOfPartsThisProgramLacksSayWhichAndLeaveNoHourglass) {
+    // Every action's part taken away, as in a program built without them.
+    MainWindowServices() = {};
     Open();
     const std::pair<const char*, const char*> cases[] = {
         {"daRunDemoKP", "Course demos"},
