@@ -10,7 +10,7 @@
 
 namespace qva {
 
-struct TMediaWriteSpec {
+struct TMediaRecipe {
     // "wav" or "avi".
     std::string Container = "wav";
 
@@ -31,7 +31,7 @@ struct TMediaWriteSpec {
     std::vector<uint32_t> Palette;
 };
 
-// The file's bytes; EMediaError when the spec cannot be written.
-std::vector<uint8_t> EncodeMedia(const TMediaWriteSpec& spec);
+// The file's bytes; EMediaError when the recipe cannot be written.
+std::vector<uint8_t> EncodeMedia(const TMediaRecipe& recipe);
 
 }  // namespace qva

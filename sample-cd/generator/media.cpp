@@ -61,19 +61,19 @@ std::vector<uint32_t> Frame(int index, int count) {
 }  // namespace
 
 void WriteEntryVideo(TCdWriter& cd, const std::string& data) {
-    qva::TMediaWriteSpec spec;
-    spec.Container = "avi";
-    spec.VideoCodec = "msvideo1";
-    spec.Width = kWidth;
-    spec.Height = kHeight;
-    spec.FramesPerSecond = kFps;
+    qva::TMediaRecipe recipe;
+    recipe.Container = "avi";
+    recipe.VideoCodec = "msvideo1";
+    recipe.Width = kWidth;
+    recipe.Height = kHeight;
+    recipe.FramesPerSecond = kFps;
     const int count = kFps * kSeconds;
-    for (int i = 0; i < count; ++i) spec.Frames.push_back(Frame(i, count));
-    spec.AudioCodec = "pcm_s16le";
-    spec.SampleRate = kRate;
-    spec.Channels = 1;
-    spec.Samples = Chime();
-    const std::vector<uint8_t> bytes = qva::EncodeMedia(spec);
+    for (int i = 0; i < count; ++i) recipe.Frames.push_back(Frame(i, count));
+    recipe.AudioCodec = "pcm_s16le";
+    recipe.SampleRate = kRate;
+    recipe.Channels = 1;
+    recipe.Samples = Chime();
+    const std::vector<uint8_t> bytes = qva::EncodeMedia(recipe);
     cd.WriteFile(data + "Default\\Avi\\Entry.Avi", std::string(bytes.begin(), bytes.end()));
 }
 

@@ -37,13 +37,13 @@ double MeasureFrequency(const std::vector<int16_t>& samples, int rate, int chann
 }
 
 std::vector<uint8_t> ToneWav(const std::string& codec, int rate, int channels, int64_t ms, double hz) {
-    TMediaWriteSpec spec;
-    spec.Container = "wav";
-    spec.AudioCodec = codec;
-    spec.SampleRate = rate;
-    spec.Channels = channels;
-    spec.Samples = Tone(hz, ms, rate, channels);
-    return EncodeMedia(spec);
+    TMediaRecipe recipe;
+    recipe.Container = "wav";
+    recipe.AudioCodec = codec;
+    recipe.SampleRate = rate;
+    recipe.Channels = channels;
+    recipe.Samples = Tone(hz, ms, rate, channels);
+    return EncodeMedia(recipe);
 }
 
 uint32_t FrameColour(int index) {
@@ -63,24 +63,24 @@ std::vector<std::vector<uint32_t>> ColourFrames(int frames, int width, int heigh
 }
 
 std::vector<uint8_t> ColourAvi(const std::string& codec, int frames, int width, int height, int fps, bool sound) {
-    TMediaWriteSpec spec;
-    spec.Container = "avi";
-    spec.VideoCodec = codec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.FramesPerSecond = fps;
-    spec.Frames = ColourFrames(frames, width, height);
+    TMediaRecipe recipe;
+    recipe.Container = "avi";
+    recipe.VideoCodec = codec;
+    recipe.Width = width;
+    recipe.Height = height;
+    recipe.FramesPerSecond = fps;
+    recipe.Frames = ColourFrames(frames, width, height);
     if (codec == "msrle") {
-        for (int i = 0; i < 8; ++i) spec.Palette.push_back(FrameColour(i));
-        spec.Palette.push_back(0xFFFFFF);
+        for (int i = 0; i < 8; ++i) recipe.Palette.push_back(FrameColour(i));
+        recipe.Palette.push_back(0xFFFFFF);
     }
     if (sound) {
-        spec.AudioCodec = "pcm_s16le";
-        spec.SampleRate = 22050;
-        spec.Channels = 1;
-        spec.Samples = Tone(440, int64_t(frames) * 1000 / fps, 22050, 1);
+        recipe.AudioCodec = "pcm_s16le";
+        recipe.SampleRate = 22050;
+        recipe.Channels = 1;
+        recipe.Samples = Tone(440, int64_t(frames) * 1000 / fps, 22050, 1);
     }
-    return EncodeMedia(spec);
+    return EncodeMedia(recipe);
 }
 
 bool NearColour(uint32_t a, uint32_t b, int tolerance) {
