@@ -71,4 +71,15 @@ void SetUserFoldersRoot(const std::string& root) {
     g_folders.reset();
 }
 
+std::string ProgramFolder() {
+    // Linux names the executable here; elsewhere there is no answer and callers use their fallback.
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || size_t(n) >= path.size()) return {};
+    path.resize(size_t(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace qva::platform

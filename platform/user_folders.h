@@ -22,4 +22,8 @@ UserFolders GetUserFolders();
 // with an empty root; tests and portable installs use it.
 void SetUserFoldersRoot(const std::string& root);
 
+// The host folder that holds the running program's executable, without a trailing slash; empty
+// when the system does not say. An installed program finds its shared data relative to it.
+std::string ProgramFolder();
+
 }  // namespace qva::platform

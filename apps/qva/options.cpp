@@ -1,6 +1,9 @@
 #include "apps/qva/options.h"
 
+#include "platform/user_folders.h"
 #include "platform/user_settings.h"
+
+#include <algorithm>
 
 #include "core/forbidden.h"
 
@@ -19,12 +22,28 @@ static bool ParseScreenSize(const std::string& text, int& width, int& height) {
 // The sample CD the build writes beside the programs.
 static const char* const kSampleCD = QVA_SAMPLE_CD;
 
+// An installed qva takes the sample CD installed with it; one run from its build folder takes the
+// build's own.
+static std::string DefaultCD() {
+    std::string installed = qva::platform::ProgramFolder();
+    std::string relative = QVA_INSTALLED_SAMPLE_CD;
+    // "../share/..." is taken off the program's folder here, so help and messages show a plain path.
+    while (relative.starts_with("../") && installed.size() > 1) {
+        installed.erase(std::max<size_t>(installed.rfind('/'), 1));
+        relative.erase(0, 3);
+    }
+    if (installed.empty()) return kSampleCD;
+    installed += (installed.ends_with('/') ? "" : "/") + relative;
+    return CLI::ExistingFile(installed + "/access.tx").empty() ? installed : kSampleCD;
+}
+
 void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("FILE", options.File, "a file in the CD's data folder to open at start");
-    options.CD = kSampleCD;
+    options.CD = DefaultCD();
     app.add_option("--cd", options.CD,
-                   "the CD's folder: its root holds \"access.tx\", its data lies in QVA/QVA/QVADemo (default: the sample CD "
-                   "of the build)")
+                   "the CD's folder: its root holds \"access.tx\", its data lies in QVA/QVA/QVADemo (default: the bundled "
+                   "sample CD)")
+        ->capture_default_str()
         ->check(CLI::ExistingDirectory);
     app.add_flag("--headless", options.System.Headless,
                  "run without a desktop window: in-memory screen, virtual clock (for tests and screenshots)");
