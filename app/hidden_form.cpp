@@ -3,6 +3,7 @@
 #include "app/diagnostic_log.h"
 #include "app/languages.h"
 #include "app/single_instance.h"
+#include "app/start_demo.h"
 #include "core/class_registry.h"
 #include "core/strings.h"
 #include "framework/app_palette.h"
@@ -182,6 +183,7 @@ void TDemoHiddenForm::FormCreate(TObject* sender) {
     SetCaption("QVA presentation");
     TheDemoHiddenForm() = this;
     PlayerFactory() = [] { return std::unique_ptr<TMediaScriptPlayer>(std::make_unique<TMciPlayer>()); };
+    SetDemoStarterService(&DemoStarterService());
 }
 
 void TDemoHiddenForm::AppActivate(TObject* sender) {

@@ -12,9 +12,11 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "framework/idle_manager.h"
+#include "media/mci_player.h"
 #include "runtime/book_card.h"
 #include "runtime/context.h"
 #include "runtime/file_source.h"
+#include "runtime/run_values.h"
 #include "runtime/setup_form.h"
 #include "ui/std/standard_classes.h"
 
@@ -90,6 +92,8 @@ void LoadMainRunConfiguration(const std::string& path) {
 void ConfigurePresentation(TApplication& app, const TStartCommand& command) {
     InitDataDir(command.ProgramFile, command.Arguments.empty() ? nullptr : &command.Arguments.front());
     InitPresentationSettings(*AccessData());
+    // The run configurations ask what this desktop can play before offering a media runtime.
+    MediaRuntimeProbes() = {[] { return MPlayerInstalled(); }, [] { return NeedsDXMedia(); }};
     LoadMainRunConfiguration(RunConfigPath());
     GetContext().SetServerPath(Settings().DataDir);
     app.SetTitle("QVA Presentation");

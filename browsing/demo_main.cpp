@@ -3,6 +3,7 @@
 #include "app/languages.h"
 #include "app/presentation_settings.h"
 #include "app/requirements_form.h"
+#include "app/start_demo.h"
 #include "browsing/navigation_form.h"
 #include "browsing/view_proc.h"
 #include "core/app_services.h"
@@ -566,6 +567,10 @@ void T_DemoMain::PlayVideo(const std::string& param) {
 TMainWindowServices BuiltInMainWindowServices() {
     // What this program can do already; the rest stays empty until its part is built.
     TMainWindowServices built;
+    built.StartInstalledDemo = [](const std::string& demo) { StartInstalledDemo(demo); };
+    built.RunDemo = [](const std::string& config, const std::string& cardName) { RunDemo(config, cardName); };
+    built.ShowTechHelp = [](int dataFile) { ShowTechHelp(dataFile); };
+    built.OpenHelpOrPage = [](const std::string& names) { OpenHelpOrPage(names); };
     built.SelectAndRunSlideShows = [] { SelectAndRunSlideShows(); };
     built.RunPresentation = [](int number, bool closeAtEnd) { RunPresentation(number, closeAtEnd); };
     built.ShowNavigationPanel = [](int left, int top) {

@@ -189,8 +189,8 @@ void TRegistrationValue::DoUserInstall(int phase) {
 // ---- media runtimes -------------------------------------------------------------------------------
 
 TMediaRuntimeProbes& MediaRuntimeProbes() {
-    // The media players of this program are built in: the player control can always be created,
-    // and sound needs no runtime from the CD.
+    // Until start-up puts the media service's probes in place (tools and tests have none): the
+    // player control can always be created, and sound needs no runtime from the CD.
     static TMediaRuntimeProbes probes{[] { return true; }, [] { return false; }};
     return probes;
 }
