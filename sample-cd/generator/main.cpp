@@ -21,6 +21,8 @@ using namespace samplecd;
 namespace samplecd {
 // The navigation panel's outline files and skins (navigation.cpp).
 void WriteNavigationPanel(TCdWriter& cd, const std::string& data, const fs::path& source);
+// The setup programs and the course data they install (course_install.cpp).
+void WriteCourseInstallation(TCdWriter& cd, const fs::path& source, const fs::path& out);
 }  // namespace samplecd
 using qva::TCodePage;
 
@@ -110,6 +112,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     WriteNotice(cd, kData);
     WritePresentations(cd, kData);
     WriteCourses(source, out);
+    WriteCourseInstallation(cd, source, out);
     WriteNavigationPanel(cd, kData, source);
     WriteEntryVideo(cd, kData);
 }
