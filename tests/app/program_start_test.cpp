@@ -72,8 +72,12 @@ TEST(ProgramStart, FatalDataFileErrorShowsItsMessageThenEndsTheProgram) {
 TEST(ProgramStart, WaitingForAChildProgramKeepsMessagesFlowingAndTheScreenPainted) {
     test::VirtualDrives drives;
     const std::string e = drives.MountDrive('E');
-    drives.root().WriteFile("E/slow.sh", "#!/bin/sh\nsleep 0.3\nexit 3\n");
+    // The child ends only once the wait has shown the posted message handled, however slowly the
+    // machine runs; it gives up (exit 4) after a minute rather than hang the test.
+    drives.root().WriteFile("E/slow.sh", "#!/bin/sh\ni=0\nwhile [ ! -e \"$1\" ]; do\n"
+                                         "  i=$((i + 1)); [ $i -gt 3000 ] && exit 4; sleep 0.02\ndone\nexit 3\n");
     ::chmod((e + "/slow.sh").c_str(), 0755);
+    const std::string handled = e + "/handled";
     Rig r;
     auto* form = r.app.CreateForm<TForm>();
     form->SetBorderStyle(bsNone);
@@ -88,7 +92,10 @@ TEST(ProgramStart, WaitingForAChildProgramKeepsMessagesFlowingAndTheScreenPainte
     r.app.PostMessage(win->Handle(), WM_USER + 7);
     // The idle callback runs before each pump, so a later call sees what an earlier pump did.
     int seenDuringWait = 0;
-    const uint32_t code = RunAndWait("E:\\slow.sh", "", [&](void*) { seenDuringWait = seen; });
+    const uint32_t code = RunAndWait("E:\\slow.sh", handled, [&](void*) {
+        seenDuringWait = seen;
+        if (seen) drives.root().WriteFile("E/handled", "");
+    });
     EXPECT_EQ(code, 3u);
     EXPECT_EQ(seenDuringWait, 1);
     EXPECT_EQ(r.sys.HeadlessDisplay().ShownPixel(50, 50), ColorToPixel(clRed));

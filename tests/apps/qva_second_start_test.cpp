@@ -14,12 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,22 +106,15 @@ TEST_F(SecondStartTest, ALaterStartRaisesTheRunningOneAndExitsAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(names->IsClaimed("TDemoHiddenForm")) << Read("first.out");
 
+    // How fast a later start hands over is measured by bench_startup (BM_SecondStart); here only
+    // that each one ends by itself, quietly, once the running one has been told.
     constexpr int kStarts = 5;
-    std::vector<double> ms;
     for (int i = 0; i < kStarts; ++i) {
-        const auto start = Clock::now();
         const pid_t second = Start("second", {});
         ASSERT_GT(second, 0);
         EXPECT_EQ(Wait(second), 0) << Read("second.out");
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         EXPECT_EQ(Read("second.out"), "");
     }
-    std::sort(ms.begin(), ms.end());
-    std::cout << "second start, median of " << kStarts << ": " << ms[kStarts / 2] << " ms (fastest " << ms.front()
-              << ", slowest " << ms.back() << ")\n";
-    RecordProperty("second_start_median_ms", std::to_string(ms[kStarts / 2]));
-    // The goal is 200 ms on a release build; sanitizers and a shared machine are given room.
-    EXPECT_LT(ms[kStarts / 2], 5000.0);
 
     // Each start reached the running presentation, which still runs.
     const std::string log = Read("first/qva/drive_c/first.log");
