@@ -4,11 +4,17 @@
 // reports the median wall time of its runs ("median_ms") and the largest peak resident memory of
 // a run ("peak_rss_mb", from the child's resource usage). Goals: under 150 ms and under 60 MB.
 //
+// BM_SecondStart measures a later start while a presentation runs: from its launch until it has
+// handed over to the running one and ended. Goal: 200 ms.
+//
 // Run: build/release/bench/bench_startup (QVA=path to measure another qva, QVA_CD=another CD,
 // QVA_BENCH_RUNS=how many runs).
+#include "platform/instance_names.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,7 +23,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -39,17 +47,19 @@ struct Run {
     int code = -1;
 };
 
-// One qva process, its output thrown away; the user folders go to `home` so that no setting of
-// the user's own changes what is measured.
-Run RunQva(const std::string& qva, const std::vector<std::string>& args, const fs::path& home) {
+// Starts one qva process, its output thrown away; the user folders go to `home` so that no
+// setting of the user's own changes what is measured. -1 when it cannot start.
+pid_t SpawnQva(const std::string& qva, const std::vector<std::string>& args, const fs::path& home,
+               const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> argv = {qva};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / "config").string(),
                                     "XDG_DATA_HOME=" + (home / "data").string(),
                                     "XDG_CACHE_HOME=" + (home / "cache").string(),
                                     "XDG_RUNTIME_DIR=" + (home / "run").string()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("XDG_", 0) != 0) env.push_back(*e);
+        if (std::string(*e).rfind("XDG_", 0) != 0 && std::string(*e).rfind("SDL_", 0) != 0) env.push_back(*e);
     std::vector<char*> a, e;
     for (std::string& s : argv) a.push_back(s.data());
     for (std::string& s : env) e.push_back(s.data());
@@ -59,10 +69,17 @@ Run RunQva(const std::string& qva, const std::vector<std::string>& args, const f
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, qva.c_str(), &actions, nullptr, a.data(), e.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// One qva process from its launch to its end.
+Run RunQva(const std::string& qva, const std::vector<std::string>& args, const fs::path& home) {
     Run run;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    if (posix_spawn(&pid, qva.c_str(), &actions, nullptr, a.data(), e.data()) == 0) {
+    if (const pid_t pid = SpawnQva(qva, args, home); pid > 0) {
         int status = 0;
         rusage usage{};
         if (::wait4(pid, &status, 0, &usage) == pid) {
@@ -71,11 +88,36 @@ Run RunQva(const std::string& qva, const std::vector<std::string>& args, const f
             run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& extra) {
+// The running presentation a second start hands over to, on the desktop backend with SDL's
+// offscreen driver (a headless one would run its clock to its end at once); ended on destruction.
+class TRunningPresentation {
+public:
+    TRunningPresentation(const std::string& qva, const std::string& cd, const fs::path& home) : home_(home) {
+        pid_ = SpawnQva(qva, {"--cd", cd, "--quit-after", "600000"}, home,
+                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        auto names = qva::platform::CreateSocketInstanceNames((home / "run" / "qva").string());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pid_ > 0 && !names->IsClaimed("TDemoHiddenForm") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ready_ = pid_ > 0 && names->IsClaimed("TDemoHiddenForm");
+    }
+    ~TRunningPresentation() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    fs::path home_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+void Measure(benchmark::State& state, const std::vector<std::string>& extra, bool secondStart = false) {
     const std::string qva = Setting("QVA", QVA_EXE);
     const std::string cd = Setting("QVA_CD", QVA_SAMPLE_CD);
     if (!fs::exists(fs::path(cd) / "access.tx")) {
@@ -84,6 +126,16 @@ void Measure(benchmark::State& state, const std::vector<std::string>& extra) {
     }
     const fs::path home = fs::temp_directory_path() / ("qva_bench_startup_" + std::to_string(::getpid()));
     for (const char* sub : {"config", "data", "cache", "run"}) fs::create_directories(home / sub);
+    std::unique_ptr<TRunningPresentation> running;
+    if (secondStart) {
+        running = std::make_unique<TRunningPresentation>(qva, cd, home);
+        if (!running->Ready()) {
+            running.reset();
+            fs::remove_all(home);
+            state.SkipWithError("the first presentation did not come up");
+            return;
+        }
+    }
     std::vector<std::string> args = {"--headless", "--cd", cd};
     args.insert(args.end(), extra.begin(), extra.end());
     RunQva(qva, args, home);  // warms the file cache and the fonts' cache
@@ -95,6 +147,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& extra) {
             const Run run = RunQva(qva, args, home);
             if (run.code != 0) {
                 state.SkipWithError("qva did not end normally");
+                running.reset();
                 fs::remove_all(home);
                 return;
             }
@@ -102,6 +155,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& extra) {
             peak = std::max(peak, run.peakMb);
         }
     }
+    running.reset();
     fs::remove_all(home);
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
@@ -121,5 +175,9 @@ void BM_StartToScreenshot(benchmark::State& state) {
     fs::remove(shot);
 }
 BENCHMARK(BM_StartToScreenshot)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A later start while the presentation runs: it asks the running one to come to the front and ends.
+void BM_SecondStart(benchmark::State& state) { Measure(state, {}, true); }
+BENCHMARK(BM_SecondStart)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
