@@ -23,6 +23,8 @@ namespace samplecd {
 void WriteNavigationPanel(TCdWriter& cd, const std::string& data, const fs::path& source);
 // The setup programs and the course data they install (course_install.cpp).
 void WriteCourseInstallation(TCdWriter& cd, const fs::path& source, const fs::path& out);
+// The pages the hotspots open (help_pages.cpp).
+void WriteHelpPages(TCdWriter& cd, const std::string& data);
 }  // namespace samplecd
 using qva::TCodePage;
 
@@ -113,6 +115,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     WritePresentations(cd, kData);
     WriteCourses(source, out);
     WriteCourseInstallation(cd, source, out);
+    WriteHelpPages(cd, kData);
     WriteNavigationPanel(cd, kData, source);
     WriteEntryVideo(cd, kData);
 }

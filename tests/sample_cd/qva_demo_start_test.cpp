@@ -2,6 +2,7 @@
 // hotspot, the flags dialog for the installation language, the CD's setup installing the course
 // data on the C: drive and recording it in WIN.INI, and the course dispatcher started on the
 // rearranged course folder. A second start finds the installation and only starts the dispatcher.
+// Also the page a hotspot opens, handed to the desktop's opener (a recording stand-in here).
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/flag_form.h"
@@ -33,10 +34,23 @@ std::string ReadText(const std::filesystem::path& file) {
 struct Places {
     TPoint Dictionary;
     TPoint CzechFlag;
+    TPoint InfoButton;
+    TPoint ReadMe;
 };
 
-// Where the demos page shows the dictionary's hotspot, and where the flags dialog shows the Czech
-// flag, found by showing the CD in this process.
+// The middle of the shown hotspot whose command holds `action`, on the screen.
+TPoint HotspotOf(T_DemoMain& window, const std::string& action) {
+    for (TRichText* text : {window.Medview->NSRText(), window.Medview->SRText()})
+        for (int i = 0; text && i < text->ControlCount(); ++i)
+            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i));
+                h && h->Visible() && h->Command.find(action) != std::string::npos)
+                return h->ClientToScreen({h->Width() / 2, h->Height() / 2});
+    ADD_FAILURE() << "the topic " << window.CurrentTopicName << " shows no hotspot for " << action;
+    return {};
+}
+
+// Where the demos page shows the dictionary's hotspot, the flags dialog the Czech flag and the
+// information page its page's hotspot, found by showing the CD in this process.
 Places FindPlaces() {
     Places places;
     SampleCdRig cd;
@@ -50,15 +64,11 @@ Places FindPlaces() {
     }
     window->DemoVersionsBtnClick(window);
     cd.Settle();
-    bool found = false;
-    for (TRichText* text : {window->Medview->NSRText(), window->Medview->SRText()})
-        for (int i = 0; text && i < text->ControlCount(); ++i)
-            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i));
-                h && h->Visible() && h->Command.find("daRunDemoLEXOR") != std::string::npos) {
-                places.Dictionary = h->ClientToScreen({h->Width() / 2, h->Height() / 2});
-                found = true;
-            }
-    EXPECT_TRUE(found) << "the demos page shows no dictionary hotspot";
+    places.Dictionary = HotspotOf(*window, "daRunDemoLEXOR");
+    places.InfoButton = window->QVABtn->ClientToScreen({window->QVABtn->Width() / 2, window->QVABtn->Height() / 2});
+    window->QVABtnClick(window);
+    cd.Settle();
+    places.ReadMe = HotspotOf(*window, "daHelpOrHtml");
 
     auto* flags = new TFlagForm(Application());
     flags->SetUpFlags();
@@ -72,20 +82,20 @@ Places FindPlaces() {
     return places;
 }
 
+std::string QvaCommand(const TempDir& dir, const std::string& script, const std::string& env = "") {
+    for (const char* folder : {"config", "data", "runtime"}) dir.MakeDirs(folder);
+    return env + "XDG_CONFIG_HOME='" + dir / "config" + "' XDG_DATA_HOME='" + dir / "data" + "' XDG_RUNTIME_DIR='" +
+           dir / "runtime" + "' '" + QVA_EXE + "' --headless --script '" + script + "'";
+}
+
 TEST(QvaCourseDemo, TheFirstStartInstallsTheCourseDataInTheChosenLanguageAndTheSecondOnlyStartsTheDispatcher) {
     const Places places = FindPlaces();
     TempDir dir;
-    for (const char* folder : {"config", "data", "runtime"}) dir.MakeDirs(folder);
-    const std::string flagsShot = dir / "flags.png";
     dir.WriteFile("demo.txt", "wait 1000\n" + Click(ButtonMiddle(tb_DemoVersions)) + "wait 500\n" +
-                                  Click(places.Dictionary) + "wait 1000\n"
-                                  "screenshot " + flagsShot + "\n" +
-                                  Click(places.CzechFlag) + "wait 15000\n" +
-                                  Click(places.Dictionary) + "wait 1000\n"
+                                  Click(places.Dictionary) + "wait 1000\n" + Click(places.CzechFlag) +
+                                  "wait 15000\n" + Click(places.Dictionary) + "wait 1000\n"
                                   "quit\n");
-    const ProgramRun run = RunProgram("XDG_CONFIG_HOME='" + dir / "config" + "' XDG_DATA_HOME='" + dir / "data" +
-                                      "' XDG_RUNTIME_DIR='" + dir / "runtime" + "' '" + QVA_EXE +
-                                      "' --headless --script '" + dir / "demo.txt" + "'");
+    const ProgramRun run = RunProgram(QvaCommand(dir, dir / "demo.txt"));
     ASSERT_EQ(run.code, 0) << run.output;
 
     const std::filesystem::path c = dir.path() / "data" / "qva" / "drive_c";
@@ -99,6 +109,23 @@ TEST(QvaCourseDemo, TheFirstStartInstallsTheCourseDataInTheChosenLanguageAndTheS
               "parameter=[] course=SX_12 database=no\n");
     EXPECT_TRUE(std::filesystem::exists(c / "Stellix" / "SX_12" / "SX_KP.DAT"));
     EXPECT_FALSE(std::filesystem::exists(c / "Stellix" / "sx_dic" / "cfg.sxt"));
+}
+
+TEST(QvaCourseDemo, TheReadMeHotspotHandsThePageOfTheLanguageToTheDesktop) {
+    const Places places = FindPlaces();
+    TempDir dir;
+    // The desktop's opener, found first on the search path, notes what it was asked to open.
+    dir.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+    std::filesystem::permissions(dir.path() / "bin" / "xdg-open", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    dir.WriteFile("page.txt", "wait 1000\n" + Click(places.InfoButton) + "wait 500\n" + Click(places.ReadMe) +
+                                  "wait 500\nquit\n");
+    const ProgramRun run = RunProgram(QvaCommand(dir, dir / "page.txt", "PATH='" + dir / "bin" + ":'\"$PATH\" "));
+    ASSERT_EQ(run.code, 0) << run.output;
+    std::string opened = ReadText(dir.path() / "bin" / "opened.txt");
+    ASSERT_TRUE(opened.ends_with("/EN/readme.htm\n")) << opened;
+    opened.pop_back();
+    EXPECT_TRUE(std::filesystem::equivalent(opened, SampleCdFolder() / "QVA" / "QVA" / "QVADemo" / "EN" / "readme.htm"));
 }
 
 }  // namespace
