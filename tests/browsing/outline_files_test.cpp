@@ -4,9 +4,9 @@
 #include "browsing/outline_object.h"
 
 #include "core/stream.h"
-#include "core/writer.h"
 #include "runtime/object_io.h"
 #include "support/exception_message.h"
+#include "support/outline_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -63,90 +63,9 @@ constexpr const char* kTreeText =
     "  end\n"
     "end\n";
 
-// "Nodes" entries: the class name, the node's record, then its children as a nested list.
-struct NodeEntry {
-    std::string Class, Text, Ctx;
-    int Version = 3;
-    std::vector<NodeEntry> Children;
-};
-
-void WriteEntries(TWriter& w, const std::vector<NodeEntry>& entries) {
-    w.WriteListBegin();
-    for (const NodeEntry& e : entries) {
-        w.WriteString(e.Class);
-        // The record's raw bytes go out as bare value tags.
-        w.WriteValue(static_cast<TValueType>(e.Version));
-        w.WriteString(e.Text);
-        w.WriteInteger(5);
-        w.WriteValue(static_cast<TValueType>(1));  // bold
-        w.WriteValue(static_cast<TValueType>(0));  // reserved
-        if (e.Class == "TJumpNode") w.WriteString(e.Ctx);
-        if (e.Class == "THTMLNode") {
-            w.WriteInteger(7);
-            w.WriteBoolean(true);
-            w.WriteString("");
-        }
-        WriteEntries(w, e.Children);
-    }
-    w.WriteListEnd();
-}
-
-// A binary outline whose nodes come only through the "Nodes" property.
-std::string NodesStream(const std::vector<NodeEntry>& entries) {
-    TStringStream s;
-    TWriter w(s);
-    w.WriteSignature();
-    w.WritePrefix(0, 0);
-    w.WriteStr("TObjectOutline");
-    w.WriteStr("Outline");
-    w.WriteStr("Nodes");
-    WriteEntries(w, entries);
-    w.WriteListEnd();  // properties
-    w.WriteListEnd();  // children
-    return s.DataString();
-}
-
-void Put32(std::string& b, int32_t v) {
-    for (int i = 0; i < 4; ++i) b += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-}
-void PutLong(std::string& b, const std::string& s) {
-    Put32(b, static_cast<int32_t>(s.size()));
-    b += s;
-}
-void BinEntries(std::string& b, const std::vector<NodeEntry>& entries) {
-    b += static_cast<char>(entries.size() & 0xFF);
-    b += static_cast<char>(entries.size() >> 8);
-    for (const NodeEntry& e : entries) {
-        PutLong(b, e.Class);
-        b += static_cast<char>(e.Version);
-        PutLong(b, e.Text);
-        Put32(b, 5);
-        b += '\x01';
-        if (e.Class == "TJumpNode") PutLong(b, e.Ctx);
-        if (e.Class == "THTMLNode") {
-            Put32(b, 7);
-            b += '\x01';
-            PutLong(b, "");
-        }
-        BinEntries(b, e.Children);
-    }
-}
-
-std::string BinNodesStream(const std::vector<NodeEntry>& entries) {
-    std::string raw;
-    BinEntries(raw, entries);
-    TStringStream s;
-    TWriter w(s);
-    w.WriteSignature();
-    w.WritePrefix(0, 0);
-    w.WriteStr("TObjectOutline");
-    w.WriteStr("Outline");
-    w.WriteStr("BinNodes");
-    w.WriteBinary(raw);
-    w.WriteListEnd();
-    w.WriteListEnd();
-    return s.DataString();
-}
+using NodeEntry = test::OutlineNodeEntry;
+const auto NodesStream = test::OutlineNodesStream;
+const auto BinNodesStream = test::OutlineBinNodesStream;
 
 const std::vector<NodeEntry> kEntries = {
     {"TMyNode", "Courses", "", 3,
