@@ -1,11 +1,13 @@
 // qva on the sample CD, as a user starts it (no --cd: the sample CD is the default): the main window
 // opens at the start topic, and a scripted click on a jump hotspot, Back, Forward and Home move
-// through the title. Checked on the screenshots the runs write.
+// through the title; the compass opens the catalogue outline, whose entry shows its topic. Checked
+// on the screenshots the runs write.
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/hidden_form.h"
 #include "app/presentation_settings.h"
 #include "browsing/demo_main.h"
+#include "browsing/navigation_form.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -94,6 +96,64 @@ TEST(QvaSampleCd, TheMainWindowMovesThroughTheTitleByHotspotBackForwardAndHome) 
         EXPECT_TRUE(Near(s(ButtonFace(tb_Home)), face(expected[i].Home))) << std::hex << s(ButtonFace(tb_Home));
         EXPECT_TRUE(Near(s(ButtonFace(tb_Exit)), kFaceNormal));
     }
+}
+
+// Where the compass, the navigation panel's "Course catalogue" entry and a bare stretch of the
+// panel's rows lie, found by opening the panel on the CD in this process.
+struct PanelPoints {
+    TPoint Compass, Entry, EntryText, RowBack;
+};
+
+PanelPoints PanelOnTheStartTopic() {
+    SampleCdRig cd;
+    Settings().CurrentLanguage = "EN";
+    cd.rig.app.CreateForm<TDemoHiddenForm>();
+    cd.Settle();
+    PanelPoints points;
+    T_DemoMain* window = MainWindow();
+    if (!window) {
+        ADD_FAILURE() << "no main window";
+        return points;
+    }
+    TLabel& compass = *window->CompasLabel;
+    points.Compass = compass.ClientToScreen({compass.Width() / 2, compass.Height() / 2});
+    cd.rig.sys.InjectClick(points.Compass.X, points.Compass.Y);
+    cd.Settle();
+    TObjectOutline& outline = *NavigationForm().NavigationOutline;
+    const int rowHeight = outline.DefaultRowHeight();
+    TDrawOutlineInfo info;
+    if (outline.RowCount() < 5 || !outline.GetDrawInfo(outline.VisibleNode(1), info)) ADD_FAILURE() << "the panel shows no tree";
+    points.Entry = outline.ClientToScreen({info.TextLeft + 20, rowHeight + rowHeight / 2});
+    points.EntryText = outline.ClientToScreen({info.TextLeft + 1, rowHeight + 2});
+    points.RowBack = outline.ClientToScreen({outline.ClientWidth() - 6, 4 * rowHeight + 6});
+    FreeNavigationForm();
+    return points;
+}
+
+TEST(QvaSampleCd, TheCompassOpensTheCatalogueOutlineWhoseEntryShowsItsTopic) {
+    const PanelPoints panel = PanelOnTheStartTopic();
+    QvaRun qva;
+    const std::string shot[] = {qva.dir / "start.png", qva.dir / "panel.png", qva.dir / "entry.png"};
+    qva.dir.WriteFile("panel.txt", "wait 1000\n"
+                                   "screenshot " + shot[0] + "\n" +
+                                   Click(panel.Compass) + "wait 200\n"
+                                   "screenshot " + shot[1] + "\n" +
+                                   Click(panel.Entry) + "wait 200\n"
+                                   "screenshot " + shot[2] + "\n"
+                                   "quit\n");
+    const ProgramRun run = qva.Run("--script '" + qva.dir / "panel.txt" + "'");
+    ASSERT_EQ(run.code, 0) << run.output;
+    const Screenshot start = ReadScreenshot(shot[0]), opened = ReadScreenshot(shot[1]), shown = ReadScreenshot(shot[2]);
+    // No panel at first; then its rows in light blue with the entry not yet current.
+    EXPECT_FALSE(Near(start(panel.RowBack), 0xA6CAF0)) << std::hex << start(panel.RowBack);
+    EXPECT_TRUE(Near(opened(panel.RowBack), 0xA6CAF0)) << std::hex << opened(panel.RowBack);
+    EXPECT_TRUE(Near(opened(panel.EntryText), 0xA6CAF0)) << std::hex << opened(panel.EntryText);
+    EXPECT_TRUE(Near(opened(ButtonFace(tb_Back)), kFaceDisabled));
+    // The entry is current and its topic shown: Back is offered, the product index button rests on
+    // its own page.
+    EXPECT_TRUE(Near(shown(panel.EntryText), 0x000080, 10)) << std::hex << shown(panel.EntryText);
+    EXPECT_TRUE(Near(shown(ButtonFace(tb_Back)), kFaceNormal)) << std::hex << shown(ButtonFace(tb_Back));
+    EXPECT_NE(shown(ButtonFace(tb_ProductIndex)), opened(ButtonFace(tb_ProductIndex)));
 }
 
 }  // namespace
