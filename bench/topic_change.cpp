@@ -1,6 +1,6 @@
-// A topic change in the main window on the sample CD the build makes (1024 x 768): Back and Forward
-// between the start topic and a page it links to, each handled and painted up to the composed
-// screen. Measured as multiples of one full-framebuffer memcpy ("per_memcpy").
+// A topic change in the main window on the sample CD the build makes (1024 x 768): clicks on Back
+// and Forward between the start topic and the catalogue, each handled and painted up to the
+// composed screen. Measured as multiples of one full-framebuffer memcpy ("per_memcpy").
 #include "app/data_classes.h"
 #include "app/hidden_form.h"
 #include "app/presentation_settings.h"
@@ -58,21 +58,28 @@ struct SampleCdDesk {
 void BM_TopicChangeBackAndForward(benchmark::State& state) {
     SampleCdDesk desk;
     T_DemoMain* window = MainWindow();
-    if (!window) {
+    if (!window || !window->BackBtn || !window->ForwardBtn) {
         state.SkipWithError("the sample CD shows no main window");
         return;
     }
+    const std::string start = window->CurrentTopicName;
     window->GoToTopic(kCatalogTopic);
     desk.Settle();
+    auto middle = [](TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); };
+    const TPoint backPoint = middle(window->BackBtn), forwardPoint = middle(window->ForwardBtn);
     bool back = true;
+    int wrong = 0;
+    // From the click's arrival to the composed screen: the button's handling, the viewer's layout
+    // of the new topic, the window's layout for its screen type and the painting.
     TimedAgainstMemcpy(state, [&] {
-        if (back)
-            window->BackBtnClick(window);
-        else
-            window->ForwardBtnClick(window);
-        back = !back;
+        const TPoint p = back ? backPoint : forwardPoint;
+        desk.sys.InjectClick(p.X, p.Y);
+        desk.app.ProcessMessages();
         desk.screen.UpdateAll();
+        if (window->CurrentTopicName != (back ? start : std::string(kCatalogTopic))) ++wrong;
+        back = !back;
     });
+    if (wrong) state.SkipWithError((std::to_string(wrong) + " clicks did not change the topic").c_str());
     if (!desk.services.Exceptions.empty()) state.SkipWithError(desk.services.Exceptions.front().c_str());
 }
 BENCHMARK(BM_TopicChangeBackAndForward)->Unit(benchmark::kMicrosecond);
