@@ -75,6 +75,8 @@ void WriteEntryVideo(TCdWriter& cd, const std::string& data) {
     recipe.Samples = Chime();
     const std::vector<uint8_t> bytes = qva::EncodeMedia(recipe);
     cd.WriteFile(data + "Default\\Avi\\Entry.Avi", std::string(bytes.begin(), bytes.end()));
+    // The information topic's video hotspot plays the same film.
+    cd.WriteFile(data + "Default\\Video\\Intro.avi", std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace samplecd
