@@ -2,6 +2,7 @@
 // ancestors' layouts found), and every file a component of it names by a "...FileName" property
 // must be on the CD.
 #include "app/cd_check_context.h"
+#include "app/languages.h"
 
 #include "core/format.h"
 #include "core/published.h"
@@ -59,6 +60,15 @@ private:
 }  // namespace
 
 void CheckForms(TCdCheck& check) {
+    // The first jump shows the main window and the home page of the interface language.
+    for (const std::string& language : check.Languages()) {
+        if (SameText(language, "Default")) continue;
+        for (int n : {df_MainForm, df_HomeForm}) {
+            const std::string name(DataFilePath(n));
+            if (check.LanguageFile(language, name).empty())
+                check.Report(check.DataDir() + language, Format("no form \"%s\" here or in \"Default\"", name.substr(1)));
+        }
+    }
     for (const std::string& file : check.FilesBelow(check.DataDir(), "*.dfm")) {
         const std::string relative = file.substr(check.DataDir().size());
         check.Guard(file, [&] {

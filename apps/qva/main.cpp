@@ -2,6 +2,8 @@
 #include "app/program_start.h"
 #include "app/single_instance.h"
 #include "apps/qva/options.h"
+#include "apps/qva/random_input.h"
+#include "core/scope_guard.h"
 #include "core/drives.h"
 #include "apps/qva/scripted_run.h"
 #include "platform/png_writer.h"
@@ -37,7 +39,7 @@ TStartCommand CdStartCommand(const qvaapp::TOptions& options) {
 // presentation before anything shows, a poor display is refused with the requirements notice,
 // the presentation steps aside while the course dispatcher runs, and the hidden main window makes
 // the first jump. The screenshot is taken from a timer, so that it shows a modal window as well.
-int Run(const qvaapp::TOptions& options) {
+int Run(const qvaapp::TOptions& options, qvaapp::TRandomInput* random = nullptr) {
     std::optional<TInputScript> script = qvaapp::LoadScript(options);
     const bool withCD = !options.CD.empty();
     TStartCommand command;
@@ -73,6 +75,10 @@ int Run(const qvaapp::TOptions& options) {
         });
     if (options.QuitAfter >= 0) clock.StartOneShot(options.QuitAfter, [&] { system->RequestClose(); });
     std::unique_ptr<TInputScriptPlayer> player = qvaapp::StartScript(std::move(script), *system, app, forms, screen);
+    if (random) random->Attach(app, *system->Headless(), forms);
+    TScopeExit detach([random] {
+        if (random) random->Detach();
+    });
 
     std::unique_ptr<platform::InstanceClaim> presentation;
     if (withCD && !DisplayAdequate(forms.Width(), forms.Height(), kScreenColorBits)) {
@@ -92,6 +98,22 @@ int Run(const qvaapp::TOptions& options) {
     return 0;
 }
 
+// The random-input run: the program is started again whenever it ends before the events are all
+// played, as a user would start it again after pressing Exit.
+int RunRandomInput(const qvaapp::TOptions& options) {
+    qvaapp::TRandomInputSpec spec;
+    qvaapp::ParseRandomInput(options.RandomInput, spec);
+    qvaapp::TRandomInput random(spec);
+    while (!random.Finished()) {
+        const int before = random.Done();
+        if (const int code = Run(options, &random); code != 0) return code;
+        if (random.Done() == before)
+            throw Exception("random input: the program ended before it took any input (after " + std::to_string(before) + " events)");
+    }
+    std::cout << random.Summary() << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +130,7 @@ int main(int argc, char** argv) {
     RegisterProgramClasses();
     try {
         if (!options.ShowForm.empty()) return qvaapp::ShowForm(options);
+        if (!options.RandomInput.empty()) return RunRandomInput(options);
         return Run(options);
     } catch (const Exception& e) {
         std::cerr << "qva: " << e.Message << "\n";

@@ -1,5 +1,7 @@
 #include "apps/qva/options.h"
 
+#include "apps/qva/random_input.h"
+
 #include "platform/user_folders.h"
 #include "platform/user_settings.h"
 
@@ -62,6 +64,9 @@ void AddOptions(CLI::App& app, TOptions& options) {
     app.add_option("--screenshot", options.Screenshot, "write what the screen shows to FILE.png, then exit");
     app.add_option("--script", options.Script,
                    "play the input script in FILE in program time (needs --headless); the run ends with it");
+    app.add_option("--random-input", options.RandomInput,
+                   "play SEED[:COUNT] random mouse and key events (10000 unless COUNT) in program time (needs "
+                   "--headless), starting the program again whenever it ends before; nothing is handed to the desktop");
     app.add_option("--after", options.After, "program time in ms to run before the screenshot")
         ->check(CLI::Range(int64_t{0}, int64_t{24} * 3600 * 1000));
     app.add_option("--quit-after", options.QuitAfter, "close the window after MS of program time")
@@ -83,6 +88,13 @@ void FinishOptions(TOptions& options) {
                                                "): build the target sample_cd, or name a CD folder with --cd DIR");
     if (!options.Script.empty() && !options.System.Headless)
         throw CLI::ValidationError("--script", "an input script plays only with --headless");
+    if (!options.RandomInput.empty()) {
+        TRandomInputSpec spec;
+        if (!ParseRandomInput(options.RandomInput, spec))
+            throw CLI::ValidationError("--random-input", "'" + options.RandomInput + "' is not SEED or SEED:COUNT (COUNT 1..10000000)");
+        if (!options.System.Headless) throw CLI::ValidationError("--random-input", "random input plays only with --headless");
+        if (!options.Script.empty()) throw CLI::ValidationError("--random-input", "random input and --script exclude each other");
+    }
 }
 
 }  // namespace qvaapp

@@ -22,6 +22,7 @@ struct TOptions {
     std::string Screenshot;
     std::string ShowForm;
     std::string Script;
+    std::string RandomInput;  // SEED[:COUNT], see random_input.h
     int64_t After = 0;
     int64_t QuitAfter = -1;
 };
