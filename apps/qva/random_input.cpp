@@ -68,6 +68,7 @@ private:
                 app_.Terminate();
                 return;
             }
+            NoteWindows();
             CloseLingeringDialog();
             if (pending_.empty()) {
                 NextEvent();
@@ -180,6 +181,11 @@ private:
         return {key, key == VK_TAB && Chance(30) ? ssShift : TShiftState(0)};
     }
 
+    void NoteWindows() {
+        for (int i = 0; i < screen_.FormCount(); ++i)
+            if (TForm* f = screen_.Forms(i); f->Visible()) run_.windowsSeen_.insert(f->ClassName());
+    }
+
     // The form that holds the others disabled, if one does.
     TForm* ModalForm() const {
         TForm* top = nullptr;
@@ -246,10 +252,12 @@ void TRandomInput::Attach(TApplication& app, THeadlessSystem& system, TScreen& s
 void TRandomInput::Detach() { session_.reset(); }
 
 std::string TRandomInput::Summary() const {
+    std::string seen;
+    for (const std::string& name : windowsSeen_) seen += " " + name;
     return "random input " + std::to_string(spec_.Seed) + ": " + std::to_string(done_) + " events, " +
            std::to_string(starts_) + (starts_ == 1 ? " start" : " starts") + " of the program, " +
            std::to_string(dialogsClosed_) + " lingering dialogs closed, " + std::to_string(openRequests_) +
-           " things the desktop was asked to open (none opened)";
+           " things the desktop was asked to open (none opened); windows seen:" + seen;
 }
 
 }  // namespace qvaapp

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 namespace qva {
@@ -60,6 +61,7 @@ private:
     int starts_ = 0;
     int dialogsClosed_ = 0;
     int openRequests_ = 0;
+    std::set<std::string> windowsSeen_;  // class names of the windows shown
 };
 
 }  // namespace qvaapp

@@ -33,7 +33,11 @@ void ExpectCleanRun(const ProgramRun& run, const std::string& summary) {
 
 TEST(QvaRandomInput, TenThousandEventsOnTheSampleCdEndCleanly) {
     TempDir dir;
-    ExpectCleanRun(RunQva(dir, "--random-input 20261213"), "random input 20261213: 10000 events, ");
+    const ProgramRun run = RunQva(dir, "--random-input 20261213");
+    ExpectCleanRun(run, "random input 20261213: 10000 events, ");
+    // The clicks got beyond the main window: into a presentation and the navigation panel.
+    const std::string seen = run.output.substr(run.output.find("windows seen:"));
+    for (const char* window : {"TAVIPresentationForm", "T_NavigationForm"}) EXPECT_NE(seen.find(window), std::string::npos) << seen;
 }
 
 TEST(QvaRandomInput, ASeedGivesTheSameRunAndBadValuesAreRefused) {
