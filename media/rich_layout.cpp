@@ -6,7 +6,9 @@
 #include "media/rich_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unordered_set>
 
 namespace qva {
 
@@ -376,7 +378,7 @@ void TRichText::PlaceControls() {
     for (THrtControl* h : covered) h->UpdateCover();
 }
 
-void TRichText::PlaceLines(int first, int last) {
+void TRichText::PlaceLines(int first, int last, bool scrolling) {
     const int lineCount = LineCount();
     first = std::max(first, 0);
     last = std::min(last, lineCount - 1);
@@ -391,25 +393,71 @@ void TRichText::PlaceLines(int first, int last) {
         TParItem* item = Items(i);
         const TParItemType t = item->Type();
         if (!IsControlType(t)) continue;
-        if (!pastLines) PlaceItemControl(item);
+        if (!pastLines) {
+            if (!scrolling)
+                PlaceItemControl(item);
+            else if (TControl* c = item->FindControl())
+                MoveScrolledChild(c, item->Left, item->Top - VertOffset());
+        }
         if (t != pt_Hrt) continue;
-        if (auto* h = dynamic_cast<THrtControl*>(item->FindControl()); h && h->Cover()) h->UpdateCover();
+        if (auto* h = dynamic_cast<THrtControl*>(item->FindControl()); h && h->Cover()) {
+            if (!scrolling) {
+                h->UpdateCover();
+            } else if (const TTextRange par = ParagraphRange(h, false); par.Valid()) {
+                const TRect b = BoundsOfRange(par, h->CCAdjustment());
+                MoveScrolledChild(h->Cover(), b.Left, b.Top);
+            }
+        }
         if (pastLines) break;
     }
 }
 
-void TRichText::PlaceBand(int top, int bottom) {
+void TRichText::PlaceBand(int top, int bottom, bool scrolling) {
     if (lines_.empty() || bottom <= top) return;
     auto first = std::partition_point(lines_.begin(), lines_.end(), [&](const auto& l) { return l->Bottom <= top; });
     auto last = std::partition_point(first, lines_.end(), [&](const auto& l) { return l->Top < bottom; });
     if (first == last) return;
-    PlaceLines(static_cast<int>(first - lines_.begin()), static_cast<int>(last - lines_.begin()) - 1);
+    PlaceLines(static_cast<int>(first - lines_.begin()), static_cast<int>(last - lines_.begin()) - 1, scrolling);
+}
+
+const std::vector<TControl*>& TRichText::FreeChildren() {
+    if (freeChildrenOf_ == ControlCount()) return freeChildren_;
+    freeChildren_.clear();
+    std::unordered_set<const TControl*> placed;
+    for (int i = 0; i < Count(); ++i)
+        if (IsControlType(Items(i)->Type()))
+            if (TControl* c = Items(i)->FindControl()) placed.insert(c);
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (!placed.count(c) && !dynamic_cast<TCoverControl*>(c)) freeChildren_.push_back(c);
+    }
+    freeChildrenOf_ = ControlCount();
+    return freeChildren_;
+}
+
+void TRichText::ChildBoundsChanged(TControl* child) {
+    // A child that came or went: the children the text does not place are found again.
+    if (!child || child->Parent() != this || ControlCount() != freeChildrenOf_) freeChildrenOf_ = -1;
+    TSXScrollingWinControl::ChildBoundsChanged(child);
+}
+
+void TRichText::ScrollChildren(int dx, int dy) {
+    // Until the lines are laid out, or when the content moves sideways, every child moves.
+    if (dx != 0 || layoutDirty_ || layingOut_ || lines_.empty()) return TSXScrollingWinControl::ScrollChildren(dx, dy);
+    for (TControl* c : FreeChildren())
+        if (c->Align() == alNone) MoveScrolledChild(c, c->Left(), c->Top() + dy);
+    // The offset is the new one already: what showed before lay dy pixels further down.
+    const int offset = VertOffset();
+    const int height = ClientHeight();
+    PlaceBand(offset + dy, offset + dy + height, true);
+    PlaceBand(offset, offset + height, true);
 }
 
 void TRichText::LayOut(const TRect& r) {
     if (MouseActivity.Contains(ma_OwnAlignment)) return;
     BuildLines(r);
     PlaceControls();
+    freeChildrenOf_ = -1;
     laidOutRect_ = r;
     laidOutCount_ = Count();
     fullPending_ = false;

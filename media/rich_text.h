@@ -194,6 +194,10 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Click() override;
+    // A text with many control items moves only those that show before or after the scroll:
+    // the others lie out of sight and are placed when they come into view.
+    void ScrollChildren(int dx, int dy) override;
+    void ChildBoundsChanged(TControl* child) override;
 
 private:
     friend class TParBody;
@@ -223,9 +227,12 @@ private:
     TRectObject* ParMarginsProp() const { return ParMargins(); }
     void PlaceControls();
     // Places the controls of the items of lines first..last, and the covers of their paragraphs.
-    void PlaceLines(int first, int last);
+    // A scroll moves them with no repaint (their pixels moved, or they come into view).
+    void PlaceLines(int first, int last, bool scrolling = false);
     // The same for the lines that reach the content band top..bottom.
-    void PlaceBand(int top, int bottom);
+    void PlaceBand(int top, int bottom, bool scrolling = false);
+    // The children that are neither controls of items nor covers of paragraphs.
+    const std::vector<TControl*>& FreeChildren();
     void PlaceItemControl(TParItem* item);
     // Measures item i in the font in force (updated by font items).
     void MeasureItem(int i, TCanvas& canvas, std::shared_ptr<const TFont>& font);
@@ -256,6 +263,8 @@ private:
     int dirtyFirstLine_ = -1;
     int dirtyLastLine_ = -1;
     int laidOutCount_ = 0;
+    std::vector<TControl*> freeChildren_;
+    int freeChildrenOf_ = -1;
     TRect laidOutRect_{};
     std::vector<std::unique_ptr<TRTLine>> lines_;
     std::vector<std::unique_ptr<TSelection>> selections_;

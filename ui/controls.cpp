@@ -697,12 +697,7 @@ void TWinControl::ScrollContent(int dx, int dy) {
     if (!dx && !dy) return;
     // The children move without marking their old and new places: their pixels move below with
     // everything else the client area shows.
-    for (TControl* c : controls_) {
-        if (c->Align() != alNone) continue;
-        c->left_ = std::clamp(c->left_ + dx, kMinWindowCoord, kMaxWindowCoord);
-        c->top_ = std::clamp(c->top_ + dy, kMinWindowCoord, kMaxWindowCoord);
-        c->Perform(WM_MOVE, 0, MakeLParam(c->left_, c->top_));
-    }
+    ScrollChildren(dx, dy);
     if (!Showing()) return;
     TWinControl* top = TopLevel();
     TSurface* surface = top->surface_;
@@ -724,6 +719,20 @@ void TWinControl::ScrollContent(int dx, int dy) {
     moved.Offset(dx, dy);
     top->updateRgn_ = (top->updateRgn_ - shown) | (moved & shown) | (shown - TRgn(dest));
     if (top->surfaceChanged_) top->surfaceChanged_(dest);
+}
+
+void TWinControl::ScrollChildren(int dx, int dy) {
+    for (TControl* c : controls_)
+        if (c->Align() == alNone) MoveScrolledChild(c, c->left_ + dx, c->top_ + dy);
+}
+
+void TWinControl::MoveScrolledChild(TControl* c, int left, int top) {
+    left = std::clamp(left, kMinWindowCoord, kMaxWindowCoord);
+    top = std::clamp(top, kMinWindowCoord, kMaxWindowCoord);
+    if (left == c->left_ && top == c->top_) return;
+    c->left_ = left;
+    c->top_ = top;
+    c->Perform(WM_MOVE, 0, MakeLParam(c->left_, c->top_));
 }
 
 void TWinControl::PaintArea(const TRgn& area) {
@@ -751,11 +760,14 @@ void TWinControl::PaintArea(const TRgn& area) {
     // A long scrolled column of children costs only those the area reaches.
     const TRect reach = own.Bounds();
     std::vector<std::pair<TWinControl*, TRgn>> children;
+    // The cheap tests go first: a window with many children pays for the type test only of those
+    // the area reaches.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        auto* w = dynamic_cast<TWinControl*>(*it);
-        if (!w || !w->Visible()) continue;
-        const TRect box = w->BoundsRect().Offset(origin.X, origin.Y).Intersect(client);
+        if (!(*it)->Visible()) continue;
+        const TRect box = (*it)->BoundsRect().Offset(origin.X, origin.Y).Intersect(client);
         if (box.Intersect(reach).IsEmpty()) continue;
+        auto* w = dynamic_cast<TWinControl*>(*it);
+        if (!w) continue;
         const TRgn childRect(box);
         TRgn part = own & childRect;
         own = own - childRect;
@@ -768,9 +780,13 @@ void TWinControl::PaintArea(const TRgn& area) {
         canvas.Font = font_;
         // The background stops at opaque graphic children: they paint every pixel of their area.
         TRgn erase = own;
-        for (TControl* c : controls_)
-            if (!dynamic_cast<TWinControl*>(c) && c->Visible() && c->ControlStyle().Contains(csOpaque))
-                erase = erase - TRgn(c->BoundsRect().Offset(origin.X, origin.Y));
+        const TRect ownBounds = own.Bounds();
+        for (TControl* c : controls_) {
+            if (!c->Visible() || !c->ControlStyle().Contains(csOpaque)) continue;
+            const TRect box = c->BoundsRect().Offset(origin.X, origin.Y);
+            if (box.Intersect(ownBounds).IsEmpty() || dynamic_cast<TWinControl*>(c)) continue;
+            erase = erase - TRgn(box);
+        }
         paintCanvas_ = &canvas;
         struct Reset {
             TCanvas** p;
@@ -807,9 +823,9 @@ void TWinControl::WMPaint(TMessage& m) {
 
 void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRgn& deviceClip) {
     for (TControl* c : controls_) {
-        if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+        if (!c->Visible()) continue;
         const TRect r = c->BoundsRect();
-        if (!canvas.RectVisible(r)) continue;
+        if (r.IsEmpty() || !canvas.RectVisible(r) || dynamic_cast<TWinControl*>(c)) continue;
         const int level = canvas.SaveState();
         canvas.IntersectClipRect(r);
         canvas.OffsetWindowOrg(-r.Left, -r.Top);

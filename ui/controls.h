@@ -463,6 +463,12 @@ protected:
     // A child was added, removed, moved, resized, shown or hidden (scrolling containers follow
     // their children's extent).
     virtual void ChildBoundsChanged(TControl* child) {}
+    // Moves the children that are not aligned by (dx, dy) as ScrollContent moves the pixels. A
+    // window that knows which of its many children can show overrides it to move only those.
+    virtual void ScrollChildren(int dx, int dy);
+    // Puts a child at (left, top) with no repaint: its pixels moved with the content, or it lies
+    // where the content that comes into view is painted.
+    void MoveScrolledChild(TControl* child, int left, int top);
     // Lays the aligned children out in the client area less AdjustClientRect (top, bottom, left,
     // right, then client); a container that lays them out its own way overrides it.
     virtual void AlignControls();
