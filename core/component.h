@@ -55,7 +55,9 @@ class TComponent : public TPersistent {
 
     const std::string& Name() const { return name_; }
     // EComponentError "'%s' is not a valid component name" / "A component named %s already exists".
-    void SetName(const std::string& newName);
+    // Every name a component gets passes here (the reader's too), so a class whose names are
+    // managed by its container may refuse or translate the ones set from outside.
+    virtual void SetName(const std::string& newName);
     int64_t Tag() const { return tag_; }
     void SetTag(int64_t tag) { tag_ = tag; }
 

@@ -68,8 +68,9 @@ void TFormatItem::Changed() {
     if (text_) text_->Realign();
 }
 
-void TFormatItem::SetItemName(const std::string& name) {
-    if (!name.empty() && name[0] == '@') SetName(name.substr(1));
+void TFormatItem::SetName(const std::string& name) {
+    if (!name.empty() && name[0] == '@') return TGraphicControl::SetName(name.substr(1));
+    if (HasState(csReading) || HasState(csLoading) || !Owner()) TGraphicControl::SetName(name);
 }
 
 void TFormatItem::SetParentComponent(TComponent* parent) {

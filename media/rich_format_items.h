@@ -55,8 +55,10 @@ class TFormatItem : public TGraphicControl {
     void PlaceAt(int left, int top, int width, int height);
     // Lays the text out again (a format of the item changed).
     void Changed();
-    // Names set from code must start with "@" (dropped): the text names its items itself.
-    void SetItemName(const std::string& name);
+    // The text names its items itself: a name is taken while the item is read or while it belongs
+    // to no owner (it is being moved between forms), and otherwise only when it starts with "@",
+    // which is dropped ("@" alone clears the name). Any other name set from code is ignored.
+    void SetName(const std::string& name) override;
     // The item that last took this control, which the text checks before trusting.
     TParItem* ItemHint() const { return itemHint_; }
     void SetItemHint(TParItem* item) { itemHint_ = item; }

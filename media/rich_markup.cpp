@@ -106,7 +106,7 @@ private:
         else
             throw ERichTextError(Format("Abbrev event \"%s\" not handled", kind));
         std::unique_ptr<TFormatItem> guard(item);
-        if (parts.size() > 1 && !parts[1].empty()) item->SetItemName("@" + parts[1]);
+        if (parts.size() > 1 && !parts[1].empty()) item->SetName("@" + parts[1]);
         index_ = text_.InsertControl(index_, guard.release());
     }
 

@@ -188,8 +188,9 @@ void TRichText::RenameForInsert(TControl* control) {
     auto* form = dynamic_cast<TForm*>(ControlOwner());
     TComponent* clash = form ? form->FindComponent(name) : FindComponent(name);
     if (!clash || clash == control) return;
+    const bool formatItem = dynamic_cast<TFormatItem*>(control) != nullptr;
     if (!form) {
-        control->SetName("");
+        control->SetName(formatItem ? "@" : "");
         return;
     }
     // "Name_7" counts on from 7; any other name is its own base, number 0.
@@ -207,10 +208,7 @@ void TRichText::RenameForInsert(TControl* control) {
         if (SameText(b, base)) highest = std::max(highest, n);
     }
     const std::string newName = base + "_" + std::to_string(highest + 1);
-    if (auto* f = dynamic_cast<TFormatItem*>(control))
-        f->SetItemName("@" + newName);
-    else
-        control->SetName(newName);
+    control->SetName(formatItem ? "@" + newName : newName);
 }
 
 void TRichText::AttachControl(TControl* control) {
