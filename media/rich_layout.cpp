@@ -569,15 +569,24 @@ int TRichText::IndexOfItem(const TParItem* item) const {
 void TRichText::UpdateScrollRanges() {
     scrollRange_ = std::max(0, contentHeight_ - ClientHeight());
     if (TSXScrollBar* bar = SXScrollBar()) bar->SetRange(scrollRange_, std::min(VertOffset(), scrollRange_));
+    const int width = ClientWidth();
+    SetStandardRange(sbVertical, contentHeight_);
+    // The plain bar came or went outside a layout: the lines need the width it left.
+    if (ClientWidth() != width && !layingOut_ && !layoutDirty_) Realign();
+}
+
+int TRichText::StandardLineStep(TScrollBarKind kind) const {
+    if (kind == sbVertical && !lines_.empty()) return std::max(1, lines_.front()->Bottom - lines_.front()->Top);
+    return TSXScrollingWinControl::StandardLineStep(kind);
 }
 
 void TRichText::ScrollToPosition(int pos) {
     pos = std::clamp(pos, 0, scrollRange_);
     // Only pixels move: the lines keep their places in the content.
-    if (SXScrollBar() && SXScrollBar()->Visible())
-        ScrollToVertical(pos);
-    else
+    if (SXScrollBar() && !SXScrollBar()->Visible())
         ScrollTo({0, pos});
+    else
+        ScrollToVertical(pos);
 }
 
 TPoint TRichText::ContentSize() const { return {contentRight_, contentHeight_}; }

@@ -194,6 +194,7 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Click() override;
+    int StandardLineStep(TScrollBarKind kind) const override;
     // A text with many control items moves only those that show before or after the scroll:
     // the others lie out of sight and are placed when they come into view.
     void ScrollChildren(int dx, int dy) override;

@@ -66,20 +66,49 @@ void TSXScrollingWinControl::BarsChanged() {
     UpdateScrollRanges();
 }
 
+int TSXScrollingWinControl::ScrollLimit(TScrollBarKind kind) const {
+    if (const TSXScrollBar* bar = (kind == sbVertical ? vbar_ : hbar_).Get()) return std::max(0, bar->Max());
+    const TWindowScrollBar& plain = StandardBar(kind);
+    return plain.Visible() ? std::max(0, plain.MaxPosition()) : 0;
+}
+
 void TSXScrollingWinControl::ScrollToVertical(int value) {
-    TSXScrollBar* bar = vbar_.Get();
-    value = std::clamp(value, 0, bar ? std::max(0, bar->Max()) : 0);
+    value = std::clamp(value, 0, ScrollLimit(sbVertical));
     if (value == VertOffset()) return;
     ScrollTo({HorzOffset(), value});
-    if (bar) bar->SetPosition(value);
+    if (TSXScrollBar* bar = vbar_.Get())
+        bar->SetPosition(value);
+    else
+        stdBars_.Vert.SetPosition(value);
 }
 
 void TSXScrollingWinControl::ScrollToHorizontal(int value) {
-    TSXScrollBar* bar = hbar_.Get();
-    value = std::clamp(value, 0, bar ? std::max(0, bar->Max()) : 0);
+    value = std::clamp(value, 0, ScrollLimit(sbHorizontal));
     if (value == HorzOffset()) return;
     ScrollTo({value, VertOffset()});
-    if (bar) bar->SetPosition(value);
+    if (TSXScrollBar* bar = hbar_.Get())
+        bar->SetPosition(value);
+    else
+        stdBars_.Horz.SetPosition(value);
+}
+
+void TSXScrollingWinControl::SetStandardRange(TScrollBarKind kind, int contentExtent) {
+    const bool vertical = kind == sbVertical;
+    TWindowScrollBar& bar = vertical ? stdBars_.Vert : stdBars_.Horz;
+    // A bar takes room across its direction only, so the client extent along it is what it is
+    // with or without the bar.
+    const int client = vertical ? ClientHeight() : ClientWidth();
+    const bool show = !(vertical ? vbar_ : hbar_).Get() && contentExtent > client;
+    if (show != bar.Visible()) {
+        bar.SetVisible(show);
+        FrameChanged();
+    }
+    const int offset = vertical ? VertOffset() : HorzOffset();
+    const int extent = vertical ? ClientHeight() : ClientWidth();
+    bar.SetParams(0, show ? std::max(0, contentExtent - 1) : 0, offset, show ? std::max(1, extent) : 0);
+    if ((vertical ? vbar_ : hbar_).Get()) return;
+    const int limit = ScrollLimit(kind);
+    if (offset > limit) vertical ? ScrollToVertical(limit) : ScrollToHorizontal(limit);
 }
 
 TPoint TSXScrollingWinControl::ChildrenExtent() const {
@@ -104,8 +133,10 @@ void TSXScrollingWinControl::UpdateScrollRanges() {
         const TPoint extent = ChildrenExtent();
         if (TSXScrollBar* v = vbar_.Get())
             v->SetRange(extent.Y > before.Height() ? extent.Y - before.Height() : 0, VertOffset());
+        SetStandardRange(sbVertical, extent.Y);
         if (TSXScrollBar* h = hbar_.Get())
             h->SetRange(extent.X > before.Width() ? extent.X - before.Width() : 0, HorzOffset());
+        SetStandardRange(sbHorizontal, extent.X);
         if (ClientRect() == before) break;
     }
 }
@@ -116,16 +147,19 @@ void TSXScrollingWinControl::WndProc(TMessage& m) {
         case WM_VSCROLL:
         case WM_HSCROLL: {
             const bool vertical = m.Msg == WM_VSCROLL;
+            const TScrollBarKind kind = vertical ? sbVertical : sbHorizontal;
             TSXScrollBar* bar = (vertical ? vbar_ : hbar_).Get();
             const int pos = vertical ? VertOffset() : HorzOffset();
-            const int line = bar ? bar->SmallChange() : 1;
-            const int page = bar ? bar->PageStep() : 1;
-            const int last = bar ? bar->Max() : 0;
-            if (auto next = ScrollRequestTarget(m.WParam, pos, line, page, 0, last))
+            // The plain bar steps by lines of the content and pages of what shows.
+            const int line = bar ? bar->SmallChange() : std::max(1, StandardLineStep(kind));
+            const int page = bar ? bar->PageStep() : std::max(1, (vertical ? ClientHeight() : ClientWidth()) - line);
+            if (auto next = ScrollRequestTarget(m.WParam, pos, line, page, 0, ScrollLimit(kind)))
                 vertical ? ScrollToVertical(*next) : ScrollToHorizontal(*next);
             return;
         }
-        default: return TScrollingWinControl::WndProc(m);
+        default:
+            if (m.Msg >= WM_MOUSEMOVE && m.Msg <= WM_MBUTTONDBLCLK && stdBars_.HandleMouse(m)) return;
+            return TScrollingWinControl::WndProc(m);
     }
 }
 
@@ -169,7 +203,22 @@ void TSXScrollingWinControl::KeyDown(uint16_t& key, TShiftState shift) {
         default: return;
     }
     // A hidden bar has nothing to scroll (its Max is then only a marker).
-    if (bar && bar->Visible()) bar->ScrollByKey(key);
+    if (bar) {
+        if (bar->Visible()) bar->ScrollByKey(key);
+        return;
+    }
+    const bool vertical = key != VK_LEFT && key != VK_RIGHT;
+    if (!StandardBar(vertical ? sbVertical : sbHorizontal).Visible()) return;
+    int code = SB_LINEDOWN;
+    switch (key) {
+        case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
+        case VK_PRIOR: code = SB_PAGEUP; break;
+        case VK_NEXT: code = SB_PAGEDOWN; break;
+        case VK_HOME: code = SB_TOP; break;
+        case VK_END: code = SB_BOTTOM; break;
+        default: break;
+    }
+    Perform(vertical ? WM_VSCROLL : WM_HSCROLL, MakeScrollWParam(code, 0), 0);
 }
 
 // ---- TSXScrollBox -----------------------------------------------------------------------------------

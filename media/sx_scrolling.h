@@ -7,10 +7,15 @@
 // a shown vertical bar and at the bottom for a shown horizontal one, when those bars place
 // themselves (AutoAlign); the bars are its siblings and lie over those strips.
 //
+// Along a direction no skinned bar scrolls, the control shows a plain window bar in its frame
+// (arrows, track, a thumb as long as the share of the content that shows) when its content is
+// longer than what it shows, and that bar scrolls it by mouse and keys.
+//
 // What a descendant does:
 //  - a control whose content is not made of children (text laid out in lines) overrides
 //    UpdateScrollRanges and gives each bar its range (SetRange: content extent less client
-//    extent, 0 when all of it shows), then paints its content at -VertOffset / -HorzOffset;
+//    extent, 0 when all of it shows) or, without a skinned bar, SetStandardRange the content's
+//    extent; it paints its content at -VertOffset / -HorzOffset;
 //  - it calls UpdateScrollRanges again when its content changes size.
 //
 // TSXScrollBox is a container of children that follows its children's extent.
@@ -40,10 +45,16 @@ class TSXScrollingWinControl : public TScrollingWinControl {
     // How far the content is scrolled, in pixels.
     int VertOffset() const { return ScrollPos().Y; }
     int HorzOffset() const { return ScrollPos().X; }
-    // Clamp to [0, the bar's Max] (0 without a bar); a changed offset is stored, the bar takes it
-    // as its position and the content moves by the difference.
+    // Clamp to [0, ScrollLimit]; a changed offset is stored, the bar takes it as its position and
+    // the content moves by the difference.
     void ScrollToVertical(int value);
     void ScrollToHorizontal(int value);
+    // The farthest offset: the skinned bar's Max when one is attached, else the plain bar's last
+    // position while it shows, else 0.
+    int ScrollLimit(TScrollBarKind kind) const;
+    // The plain bar of a direction (shown only while no skinned bar scrolls that way and the
+    // content does not fit).
+    const TWindowScrollBar& StandardBar(TScrollBarKind kind) const { return kind == sbVertical ? stdBars_.Vert : stdBars_.Horz; }
 
     // Works out the content's extent and gives each bar its range. The default follows the
     // children: the content reaches the farthest visible child aligned none or top.
@@ -54,6 +65,13 @@ class TSXScrollingWinControl : public TScrollingWinControl {
     void SetBounds(int left, int top, int width, int height) override;
 
 protected:
+    // Gives the plain bar of `kind` the content's extent along it: it shows while no skinned bar of
+    // that kind is attached and the extent is larger than the client's; an offset the new range
+    // no longer reaches is brought back.
+    void SetStandardRange(TScrollBarKind kind, int contentExtent);
+    // The pixels an arrow of a plain bar scrolls (a page is what shows less one of them).
+    virtual int StandardLineStep(TScrollBarKind kind) const { return kDefaultLineStep; }
+    IWindowScrollBars* WindowScrollBars() override { return &stdBars_; }
     void WndProc(TMessage& m) override;
     void WMNCCalcSize(TMessage& m) override;
     void AlignControls() override;
@@ -65,7 +83,9 @@ private:
     // The bar of `kind` now scrolling this control, told by the bar itself.
     void BarAttached(TSXScrollBar* bar);
     void BarsChanged();
+    static constexpr int kDefaultLineStep = 8;
     TComponentRef<TSXScrollBar> vbar_, hbar_;
+    TWindowScrollBars stdBars_{*this};
     int updatingRanges_ = 0;
 };
 

@@ -153,6 +153,46 @@ TEST_F(BoxTest, TheBackgroundComesFromTheColourTheHandlerOrNothingAndTheEventsFo
     EXPECT_EQ(bar->BoundsRect(), (TRect{214, 10, 230, 100}));
 }
 
+TEST(SXScrollBox, APlainBarScrollsTheWayNoSkinnedBarDoesAndGivesWayToOne) {
+    TWinControl root;
+    root.SetBounds(0, 0, 300, 200);
+    auto* box = new TSXScrollBox(&root);
+    box->SetParent(&root);
+    box->SetBounds(0, 0, 200, 100);
+    auto* tall = new TStripes(&root);
+    tall->SetParent(box);
+    tall->SetBounds(0, 0, 150, 250);
+    const TWindowScrollBar& plain = box->StandardBar(sbVertical);
+    ASSERT_TRUE(plain.Visible());
+    EXPECT_FALSE(box->StandardBar(sbHorizontal).Visible());
+    EXPECT_EQ(box->ClientWidth(), 200 - kScrollBarSize);
+    EXPECT_EQ(box->ScrollLimit(sbVertical), 150);
+    // Scroll requests of the plain bar move the content: lines, pages, the thumb.
+    box->Perform(WM_VSCROLL, MakeScrollWParam(SB_LINEDOWN, 0));
+    EXPECT_EQ(box->VertOffset(), 8);
+    box->Perform(WM_VSCROLL, MakeScrollWParam(SB_PAGEDOWN, 0));
+    EXPECT_EQ(box->VertOffset(), 8 + 100 - 8);
+    box->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBTRACK, 1000));
+    EXPECT_EQ(box->VertOffset(), 150);
+    EXPECT_EQ(tall->Top(), -150);
+    EXPECT_EQ(plain.Position(), 150);
+    // A child that shrinks brings the offset back into the shorter range.
+    tall->SetHeight(180);
+    EXPECT_EQ(box->VertOffset(), 80);
+    EXPECT_EQ(tall->Top(), -80);
+    // A skinned bar takes over the direction: the plain bar goes and its strip is given back.
+    auto* skinned = new TSXScrollBar(&root);
+    skinned->SetParent(&root);
+    skinned->SetAutoAlign(false);
+    box->SetSXScrollBar(skinned);
+    EXPECT_FALSE(plain.Visible());
+    EXPECT_EQ(box->ClientWidth(), 200);
+    // Wider content gets a plain horizontal bar.
+    tall->SetWidth(400);
+    EXPECT_TRUE(box->StandardBar(sbHorizontal).Visible());
+    EXPECT_EQ(box->ClientHeight(), 100 - kScrollBarSize);
+}
+
 TEST(SXScrollingForm, AFormFileNamesABoxAndItsBarWhichTakesItsWidthFromTheThumbAndShowsWhenNeeded) {
     RegisterFrameworkClasses();
     RegisterScrollingClasses();
