@@ -72,18 +72,9 @@ TRect TMyHintWindow::CalcHintRect(int maxWidth, const std::string& hint) {
     return r;
 }
 
-void TMyHintWindow::Paint() {
-    TCanvas& c = Canvas();
+TRect TMyHintWindow::TextRect() const {
     const TRect r = ClientRect();
-    c.Brush.Style = bsSolid;
-    c.Brush.Color = Color();
-    c.FillRect(r);
-    c.Brush.Color = clWindowFrame;
-    c.FrameRect(r);
-    c.Brush.Style = bsClear;
-    c.Font = Font();
-    TRect text{r.Left + 2, r.Top, r.Right, r.Bottom};
-    c.DrawText(Caption(), text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    return {r.Left + 2, r.Top, r.Right, r.Bottom};
 }
 
 // ---- TObjectOutline -------------------------------------------------------------------------------

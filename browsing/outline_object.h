@@ -54,7 +54,7 @@ class TMyHintWindow : public THintWindow {
     TRect CalcHintRect(int maxWidth, const std::string& hint) override;
 
 protected:
-    void Paint() override;
+    TRect TextRect() const override;
 };
 
 class TObjectOutline : public TNewCustomOutline {

@@ -2,6 +2,7 @@
 
 #include "core/class_registry.h"
 #include "core/scope_guard.h"
+#include "core/strings.h"
 #include "ui/dialogs.h"
 
 #include <algorithm>
@@ -363,6 +364,19 @@ void TApplication::SetShowHint(bool v) {
     }
 }
 
+void TApplication::SetHintWindowClass(const TClass* cls) {
+    if (!cls) cls = THintWindow::StaticClass();
+    if (!cls->InheritsFrom(THintWindow::StaticClass()) || !cls->Create)
+        throw EInvalidOperation(Format("%s is not a hint window class", cls->Name));
+    if (cls == hintWindowClass_) return;
+    hintWindowClass_ = cls;
+    if (hintWindow_ && hintWindow_->ClassType() != cls) {
+        CancelHint();
+        delete hintWindow_;
+        hintWindow_ = nullptr;
+    }
+}
+
 void TApplication::SetHint(const std::string& hint) {
     if (hint == hint_) return;
     hint_ = hint;
@@ -435,7 +449,7 @@ void TApplication::ActivateHint() {
     if (!canShow || info.HintStr.empty()) {
         HideHint();
     } else {
-        if (!hintWindow_) hintWindow_ = new THintWindow(this);
+        if (!hintWindow_) hintWindow_ = static_cast<THintWindow*>(hintWindowClass_->Create(this));
         hintWindow_->SetColor(info.HintColor);
         const TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr);
         hintWindow_->ActivateHint(r.Offset(info.HintPos.X, info.HintPos.Y), info.HintStr);

@@ -118,6 +118,11 @@ class TApplication : public TComponent {
     void HideHint();
     // The hint window (null until a hint was first shown).
     THintWindow* HintWindow() const { return hintWindow_; }
+    // The class of the hint window the application makes: THintWindow or a descendant that draws
+    // hints its own way. A window of the old class is dropped; the next hint makes one of the new.
+    // EInvalidOperation for a class that is no hint window.
+    const TClass* HintWindowClass() const { return hintWindowClass_; }
+    void SetHintWindowClass(const TClass* cls);
     // Called with the control under the pointer after each mouse move (the loop does it).
     void HintMouseMessage(TControl* control, TPoint screenPos);
     // Arguments: the hint text, whether to show it, and the hint information, all changeable.
@@ -164,6 +169,7 @@ private:
     TColor hintColor_ = clInfoBk;
     std::string hint_;
     THintWindow* hintWindow_ = nullptr;
+    const TClass* hintWindowClass_ = THintWindow::StaticClass();
     TComponentRef<TControl> hintControl_;
     TRect hintCursorRect_;  // screen coordinates
     TPoint hintPos_;        // the pointer, screen coordinates

@@ -80,8 +80,13 @@ void THintWindow::Paint() {
     c.FrameRect(r);
     c.Brush.Style = bsClear;
     c.Font = font_;
-    TRect text{r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom - 2};
+    TRect text = TextRect();
     c.DrawText(Caption(), text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+TRect THintWindow::TextRect() const {
+    const TRect r = ClientRect();
+    return {r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom - 2};
 }
 
 }  // namespace qva

@@ -50,6 +50,9 @@ class THintWindow : public TCustomControl {
 
 protected:
     void Paint() override;
+    // Where the text is written, word-wrapped, inside the frame: a plain hint leaves 4 pixels at the
+    // sides and 2 above and below.
+    virtual TRect TextRect() const;
     TColor DefaultColor() const override { return clInfoBk; }
 
 private:

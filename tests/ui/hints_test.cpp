@@ -43,7 +43,54 @@ struct Rig : test::TStdRig {
     std::string Text() const { return Shown() ? app.HintWindow()->Caption() : std::string("(none)"); }
 };
 
+// A hint that writes its text flush against its frame, in place of the plain hint's margins.
+class TFlushHint : public THintWindow {
+    QVA_CLASS(TFlushHint, THintWindow)
+    using THintWindow::THintWindow;
+
+protected:
+    TRect TextRect() const override { return {1, 1, ClientWidth() - 1, ClientHeight() - 1}; }
+};
+QVA_DEFINE_CLASS(TFlushHint) {}
+
+// The leftmost column of the window's inside that holds ink other than the background.
+int FirstInkColumn(const TSurface& fb, const TRect& window) {
+    for (int x = window.Left + 1; x < window.Right - 1; ++x)
+        for (int y = window.Top + 1; y < window.Bottom - 1; ++y)
+            if (fb.Pixel(x, y) != ColorToPixel(clInfoBk)) return x - window.Left;
+    return -1;
+}
+
 }  // namespace
+
+TEST(Hints, TheApplicationMakesItsHintWindowOfTheClassItIsGiven) {
+    Rig r;
+    r.ShowOpen();
+    const int plainInk = FirstInkColumn(r.vs.Framebuffer(), r.app.HintWindow()->BoundsRect());
+    EXPECT_GE(plainInk, 4);
+    EXPECT_THROW(r.app.SetHintWindowClass(TWinControl::StaticClass()), EInvalidOperation);
+    EXPECT_EQ(r.app.HintWindowClass(), THintWindow::StaticClass());
+
+    // A new class drops the window shown; the next hint comes in one of the new class, which
+    // only moves the text.
+    r.app.SetHintWindowClass(TFlushHint::StaticClass());
+    EXPECT_EQ(r.app.HintWindow(), nullptr);
+    r.Move(25, 25);
+    r.Advance(500);
+    ASSERT_EQ(r.Text(), "Open");
+    ASSERT_NE(dynamic_cast<TFlushHint*>(r.app.HintWindow()), nullptr);
+    const auto& fb = r.vs.Framebuffer();
+    const TRect b = r.app.HintWindow()->BoundsRect();
+    EXPECT_EQ(fb.Pixel(b.Left, b.Top), ColorToPixel(clWindowFrame));
+    EXPECT_EQ(fb.Pixel(b.Left + 2, b.Bottom - 2), ColorToPixel(clInfoBk));
+    const int flushInk = FirstInkColumn(fb, b);
+    EXPECT_GE(flushInk, 1);
+    EXPECT_EQ(plainInk - flushInk, 3);
+    // Back to the plain class.
+    r.app.SetHintWindowClass(nullptr);
+    EXPECT_EQ(r.app.HintWindowClass(), THintWindow::StaticClass());
+    EXPECT_EQ(r.app.HintWindow(), nullptr);
+}
 
 TEST(Hints, AppearAfterThePauseBelowThePointerWithTheShortHint) {
     Rig r;
