@@ -7,6 +7,7 @@
 
 #include "core/codepage.h"
 #include "framework/framework_classes.h"
+#include "platform/virtual_keys.h"
 #include "support/app_rig.h"
 #include "ui/forms.h"
 
@@ -270,6 +271,45 @@ TEST_F(RichLayoutTest, ScrollingMovesWhatShowsWithoutLayingOutAgain) {
     EXPECT_EQ(text->ScrollPosition(), text->ScrollRange());
 }
 
+namespace {
+
+// A control of a fixed size placed in the text, or lying on it.
+class TBox : public TGraphicControl {
+public:
+    explicit TBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 20, 12); }
+};
+
+}  // namespace
+
+TEST_F(RichLayoutTest, ScrollingPlacesTheControlsThatShowAndKeepsTheOthersOutOfSight) {
+    auto* loose = new TBox(&form);  // a child of the text that no item holds
+    loose->SetParent(text);
+    loose->SetTop(50);
+    std::string markup;
+    for (int i = 0; i < 80; ++i) markup += "line" + std::to_string(i) + " <#hrt#> ";
+    text->InsertMarkup(0, markup);
+    // A control item at the start of every tenth line (inserted from the end to keep the indices).
+    for (int line = 70; line >= 0; line -= 10) text->InsertControl(line * 2, new TBox(nullptr));
+    ASSERT_GT(text->ScrollRange(), 600);
+    const TRect client = text->ClientRect();
+    for (int pos : {15, 30, 29, 400, 390, 900, 0, text->ScrollRange(), 10, 250}) {
+        SCOPED_TRACE(pos);
+        text->ScrollToPosition(pos);
+        ASSERT_EQ(text->ScrollPosition(), pos);
+        EXPECT_EQ(loose->Top(), 50 - pos);
+        for (int i = 0; i < text->Count(); ++i) {
+            if (It(i)->Type() != pt_Control) continue;
+            const TRect want = Bounds(It(i)->Left, It(i)->Top - pos, It(i)->Width, It(i)->Height);
+            const TControl* c = It(i)->FindControl();
+            // What shows is where its item is; the rest may wait, but never in sight.
+            if (!want.Intersect(client).IsEmpty())
+                EXPECT_EQ(c->BoundsRect(), want) << "item " << i;
+            else
+                EXPECT_TRUE(c->BoundsRect().Intersect(client).IsEmpty()) << "item " << i;
+        }
+    }
+}
+
 TEST_F(RichLayoutTest, ASkinnedBarScrollsALongTextAndItsPixels) {
     RegisterScrollingClasses();
     text->SetColor(clWhite);
@@ -299,6 +339,86 @@ TEST_F(RichLayoutTest, ASkinnedBarScrollsALongTextAndItsPixels) {
     text->ClearText();
     rig.Pump();
     EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(text->ScrollPosition(), 0);
+}
+
+TEST_F(RichLayoutTest, WithoutASkinnedBarAPlainBarScrollsALongTextByMouseAndKeys) {
+    text->SetColor(clWhite);
+    std::string markup;
+    for (int i = 0; i < 60; ++i) markup += "row" + std::to_string(i) + " <#hrt#> ";
+    text->InsertMarkup(0, markup);
+    rig.Pump();
+    const TWindowScrollBar& bar = text->StandardBar(sbVertical);
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_FALSE(text->StandardBar(sbHorizontal).Visible());
+    // The lines take the width the bar leaves, and the bar can reach the end of the text.
+    EXPECT_EQ(text->ClientWidth(), 300 - kScrollBarSize);
+    EXPECT_EQ(text->ScrollRange(), text->ContentHeight() - text->ClientHeight());
+    EXPECT_EQ(bar.MaxPosition(), text->ScrollRange());
+    // The thumb is the share of the text that shows.
+    const int track = text->ClientHeight() - 2 * kScrollBarSize;
+    EXPECT_NEAR(bar.ThumbSize(), track * text->ClientHeight() / text->ContentHeight(), 1);
+    EXPECT_EQ(rig.Pixel(ScreenOf(text->ClientWidth() + 8, kScrollBarSize + bar.ThumbSize() + 4)), ColorToPixel(clScrollBar));
+
+    const int x = text->ClientWidth() + 8;
+    const int line = text->Lines(0)->Bottom - text->Lines(0)->Top;
+    const int page = text->ClientHeight() - line;
+    auto click = [&](int y) {
+        const TPoint p = ScreenOf(x, y);
+        rig.sys.InjectClick(p.X, p.Y);
+        rig.Pump();
+    };
+    click(text->ClientHeight() - 4);  // the down arrow: a line
+    EXPECT_EQ(text->ScrollPosition(), line);
+    click(text->ClientHeight() - kScrollBarSize - 4);  // the track below the thumb: a page
+    EXPECT_EQ(text->ScrollPosition(), line + page);
+    click(4);  // the up arrow
+    EXPECT_EQ(text->ScrollPosition(), page);
+    // The words scrolled with the bar: clicks find them where they now show.
+    EXPECT_EQ(text->ItemAtPoint({It(20)->Left + 1, It(20)->Top - page + 1}), It(20));
+
+    // A held arrow repeats.
+    const TPoint down = ScreenOf(x, text->ClientHeight() - 4);
+    rig.sys.InjectMouseDown(down.X, down.Y);
+    rig.Pump();
+    rig.sys.VirtualClock().Advance(TWindowScrollBar::kRepeatDelay + 2 * TWindowScrollBar::kRepeatInterval);
+    rig.Pump();
+    rig.sys.InjectMouseUp(down.X, down.Y);
+    rig.Pump();
+    EXPECT_GE(text->ScrollPosition(), page + 3 * line);
+
+    // Dragging the thumb to the end of the track reaches the end of the text; the text follows.
+    const TRect thumb = bar.PartRect(TScrollBarPart::Thumb);
+    const TPoint grab = ScreenOf(x, thumb.Top + 2);
+    rig.sys.InjectMouseDown(grab.X, grab.Y);
+    rig.sys.InjectMouseMove(grab.X, grab.Y + 40, ssLeft);
+    rig.Pump();
+    EXPECT_GT(text->ScrollPosition(), page + 3 * line);
+    rig.sys.InjectMouseMove(grab.X, grab.Y + 1000, ssLeft);
+    rig.sys.InjectMouseUp(grab.X, grab.Y + 1000);
+    rig.Pump();
+    EXPECT_EQ(text->ScrollPosition(), text->ScrollRange());
+
+    // Keys scroll through the same bar.
+    text->SetFocus();
+    rig.sys.InjectKey(VK_HOME);
+    rig.Pump();
+    EXPECT_EQ(text->ScrollPosition(), 0);
+    rig.sys.InjectKey(VK_NEXT);
+    rig.sys.InjectKey(VK_DOWN);
+    rig.Pump();
+    EXPECT_EQ(text->ScrollPosition(), page + line);
+    EXPECT_EQ(bar.Position(), page + line);
+    rig.sys.InjectKey(VK_END);
+    rig.Pump();
+    EXPECT_EQ(text->ScrollPosition(), text->ScrollRange());
+
+    // A text that fits again gives its width back and shows from the top.
+    text->ClearText();
+    text->InsertMarkup(0, "short");
+    rig.Pump();
+    EXPECT_FALSE(bar.Visible());
+    EXPECT_EQ(text->ClientWidth(), 300);
     EXPECT_EQ(text->ScrollPosition(), 0);
 }
 

@@ -333,6 +333,30 @@ TEST_F(RichTextTest, CopiedRangesDuplicateControlsUnderNewNames) {
     EXPECT_EQ(text->InsertRange(0, {text, 0, 0}), 0);
 }
 
+TEST_F(RichTextTest, FormatItemsTakeNamesFromCodeOnlyWithAnAt) {
+    text->InsertMarkup(0, "a <#hrt|Para#> b <#hrt|Para#>");
+    auto* hrt = static_cast<THrtControl*>(text->Items(1)->GetControl());
+    ASSERT_EQ(hrt->Name(), "Para");
+    EXPECT_EQ(text->Items(3)->GetControl()->Name(), "Para_1");
+    // The text names its items: a plain name from code is ignored, an "@" name taken without it.
+    hrt->SetName("Other");
+    EXPECT_EQ(hrt->Name(), "Para");
+    EXPECT_EQ(form.FindComponent("Other"), nullptr);
+    hrt->SetName("@Other");
+    EXPECT_EQ(hrt->Name(), "Other");
+    EXPECT_EQ(form.FindComponent("Other"), hrt);
+    // "@" still meets the form's rules, and alone clears the name.
+    EXPECT_THROW(hrt->SetName("@Text"), EComponentError);
+    hrt->SetName("@");
+    EXPECT_EQ(hrt->Name(), "");
+    // An item that belongs to no one yet is named freely; other controls always are.
+    THrtControl loose(nullptr);
+    loose.SetName("Loose");
+    EXPECT_EQ(loose.Name(), "Loose");
+    text->SetName("Body");
+    EXPECT_EQ(text->Name(), "Body");
+}
+
 TEST_F(RichTextTest, KeysOfWordsAreUpperCaseLettersAndDigitsInTheTextsCodePage) {
     text->Font().SetCharset(EASTEUROPE_CHARSET);
     // "žluťoučký," in Windows-1250.
