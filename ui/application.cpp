@@ -2,7 +2,7 @@
 
 #include "core/class_registry.h"
 #include "core/scope_guard.h"
-#include "core/strings.h"
+#include "core/format.h"
 #include "ui/dialogs.h"
 
 #include <algorithm>
