@@ -180,7 +180,8 @@ TEST_F(BarTest, ABarBesideAControlOfAnotherParentFailsToAlign) {
     }
     box->SetParent(&root);
     bar->SetKind(sbHorizontal);
-    content->SetWidth(500);
+    // Wide but not tall: no plain vertical bar takes part of the width.
+    content->SetBounds(0, 0, 500, 50);
     box->SetSXHorzScrollBar(bar);
     // Along the bottom edge, as wide as the client area.
     EXPECT_EQ(bar->BoundsRect(), (TRect{10, 94, 210, 110}));

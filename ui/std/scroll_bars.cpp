@@ -213,11 +213,13 @@ bool TWindowScrollBar::MouseDown(TPoint p) {
     const TScrollBarPart part = HitTest(p);
     if (part == TScrollBarPart::None) return false;
     if (!Scrollable()) return true;  // a press on a dead bar is taken and does nothing
+    // Taken before the press: while the thumb is pressed ThumbOffset answers the dragged place.
+    const int thumbOffset = ThumbOffset();
     pressed_ = part;
     pointerOverPressed_ = true;
     lastPoint_ = p;
     if (part == TScrollBarPart::Thumb) {
-        dragOffset_ = ThumbOffset();
+        dragOffset_ = thumbOffset;
         grab_ = Along(p) - ArrowSize() - dragOffset_;
         dragPos_ = pos_;
         Invalidate();
