@@ -111,6 +111,24 @@ TEST(QvaCourseDemo, TheFirstStartInstallsTheCourseDataInTheChosenLanguageAndTheS
     EXPECT_FALSE(std::filesystem::exists(c / "Stellix" / "sx_dic" / "cfg.sxt"));
 }
 
+TEST(QvaCourseDemo, TheFormsDvdButtonInstallsWithTheSetLanguageAndStartsTheDictionaryInDvdMode) {
+    SampleCdRig cd;
+    Settings().CurrentLanguage = "EN";
+    // A language set in the access data is used without asking; this one is the older setup's.
+    Settings().InstallationLanguage = 1033;
+    cd.rig.app.CreateForm<TDemoHiddenForm>();
+    cd.Settle();
+    T_DemoMain* window = MainWindow();
+    ASSERT_NE(window, nullptr);
+    window->DVDClick(window);
+    EXPECT_TRUE(cd.services.Messages.empty()) << cd.services.Messages.front();
+    // The window keeps the data folder, so that the next start looks no further.
+    EXPECT_EQ(window->DemoRootDir, "C:\\Stellix\\");
+    const std::filesystem::path c = cd.drives.SystemRoot();
+    EXPECT_EQ(ReadText(c / "Stellix" / "language.txt"), "1033\n");
+    EXPECT_EQ(ReadText(c / "Stellix" / "sx_dic" / "started.txt"), "parameter=[DEMO_DVD] course=SX_12 database=no\n");
+}
+
 TEST(QvaCourseDemo, TheReadMeHotspotHandsThePageOfTheLanguageToTheDesktop) {
     const Places places = FindPlaces();
     TempDir dir;
