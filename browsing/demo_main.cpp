@@ -3,6 +3,7 @@
 #include "app/languages.h"
 #include "app/presentation_settings.h"
 #include "app/requirements_form.h"
+#include "app/splash_form.h"
 #include "app/start_demo.h"
 #include "browsing/navigation_form.h"
 #include "browsing/view_proc.h"
@@ -573,6 +574,7 @@ TMainWindowServices BuiltInMainWindowServices() {
     built.OpenHelpOrPage = [](const std::string& names) { OpenHelpOrPage(names); };
     built.SelectAndRunSlideShows = [] { SelectAndRunSlideShows(); };
     built.RunPresentation = [](int number, bool closeAtEnd) { RunPresentation(number, closeAtEnd); };
+    built.ShowSplash = [](const std::string& file, int width, int height) { ShowSplash(file, width, height); };
     built.ShowNavigationPanel = [](int left, int top) {
         T_NavigationForm& panel = NavigationForm();
         panel.SetBounds(left, top, panel.Width(), panel.Height());

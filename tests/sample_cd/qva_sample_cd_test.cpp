@@ -70,7 +70,7 @@ TEST(QvaSampleCd, TheMainWindowMovesThroughTheTitleByHotspotBackForwardAndHome) 
     const TPoint jump = JumpOnTheStartTopic();
     QvaRun qva;
     const std::string shot[] = {qva.dir / "start.png", qva.dir / "jumped.png", qva.dir / "back.png", qva.dir / "home.png"};
-    qva.dir.WriteFile("browse.txt", "wait 1000\n"
+    qva.dir.WriteFile("browse.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n"
                                     "screenshot " + shot[0] + "\n" +
                                     Click(jump) + "wait 200\n"
                                     "screenshot " + shot[1] + "\n" +

@@ -25,6 +25,9 @@ SampleCdRig::SampleCdRig() {
     LoadStartSettings(command);
     InitContext(command);
     ConfigurePresentation(rig.app, command);
+    // The entry video plays in a modal window when the main window first shows: its loop waits in
+    // program time for the video's frames and sound instead of ending for want of input.
+    rig.sys.SetRunUntilIdle(true);
 }
 
 SampleCdRig::~SampleCdRig() {

@@ -45,6 +45,9 @@ enum TTopButton { tb_Back, tb_Forward, tb_Home, tb_ProductIndex, tb_Presentation
 constexpr TPoint ButtonFace(int button) { return {kPanelLeft + 348 + 64 * button + 8, kPanelTop + 11 + 31}; }
 constexpr TPoint ButtonMiddle(int button) { return {kPanelLeft + 348 + 64 * button + 32, kPanelTop + 11 + 31}; }
 constexpr uint32_t kFaceNormal = 0x1B3F6E, kFaceDisabled = 0x2A3548;
+// The CD's entry video plays for 3 s when the main window first shows, then slides away: a run
+// that looks at the main window waits this long first.
+constexpr int kPastTheEntryVideo = 4000;
 }  // namespace mainwin
 
 // The middle of the first jump hotspot the main window's topic shows to a page that keeps the top
