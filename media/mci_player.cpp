@@ -39,7 +39,12 @@ TMciFormContainer* GetMciHost() {
     if (!host.Get()) {
         auto* form = new TMciFormContainer(Application());
         form->SetBounds(3000, 3000, 300, 300);
+        // The host only carries the device: the window the user works in keeps the keyboard, even
+        // a modal one that started the first sound.
+        TScreen* screen = Screen();
+        TForm* active = screen ? screen->ActiveForm() : nullptr;
         form->Show();
+        if (screen) screen->SetActiveForm(active);
         host = form;
     }
     return host.Get();

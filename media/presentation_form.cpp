@@ -252,6 +252,7 @@ void TAVIPresentationForm::FormCreate(TObject* sender) {
     SetBounds(left, top, kWindowWidth, std::max(screenHeight - top, kMinWindowHeight));
     SetShowText(GetCurrentLanguage() != "EN");
     CntlPanel->SetHeight(PanelBkBA->CellHeight());
+    SetKeyPreview(true);
 }
 
 void TAVIPresentationForm::FormClose(TObject* sender, TCloseAction& action) {
@@ -286,6 +287,15 @@ void TAVIPresentationForm::CntlPanelPaintBkgnd(TObject*) {
 // ---- buttons -----------------------------------------------------------------------------------------
 
 void TAVIPresentationForm::CloseClick(TObject*) { SetModalResult(mrCancel); }
+
+void TAVIPresentationForm::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0) {
+        key = 0;
+        CloseClick(this);
+        return;
+    }
+    TDemoForm::KeyDown(key, shift);
+}
 
 void TAVIPresentationForm::ToStartClick(TObject*) {
     if (TSoundMark* first = SoundFile->NextSoundMark(nullptr)) first->SetActive(true);

@@ -94,6 +94,10 @@ class TAVIPresentationForm : public TDemoForm {
     void CntlPanelPaintBkgnd(TObject* sender);
     void SoundMarkActivated(TSoundMark* mark, bool active);
 
+protected:
+    // Escape closes the show as its close button does, whichever control has the focus.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+
 private:
     std::string ResolveLanguagePath(const std::string& base);
     void ShowPart(TSoundMark* mark);

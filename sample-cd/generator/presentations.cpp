@@ -278,7 +278,7 @@ void WritePresentations(TCdWriter& cd, const std::string& data) {
     cd.WriteBmp(skins + "Body.bmp", body);
 
     const std::string dialog = data + "Design\\Picts\\Dialog\\";
-    TBitmap caption = Flat(16, 20, Rgb(0x2C5C9A)), boxes = CheckBoxes(), run = TextButton(72, 29, ""), close = TextButton(20, 16, "x");
+    TBitmap caption = Flat(16, 20, Rgb(0x2C5C9A)), boxes = CheckBoxes(), run = TextButton(72, 29, "RUN"), close = TextButton(20, 16, "x");
     cd.WriteBmp(dialog + "CaptionTrubkaDoTmave.bmp", caption);
     cd.WriteBmp(dialog + "RadioCheckBox.bmp", boxes);
     cd.WriteBmp(dialog + "BtRun.bmp", run);

@@ -113,7 +113,10 @@ TEST_F(MciPlayerTest, StoppingAPausedDeviceSendsNoStopAndDoPlayIsRefused) {
 }
 
 TEST_F(MciPlayerTest, TheSharedHostIsOneOffScreenFormWithAButtonlessPlayer) {
+    TForm window(&rig.app);
+    window.Show();
     TMciFormContainer* host = GetMciHost();
+    EXPECT_EQ(rig.screen.ActiveForm(), &window);  // the keys still go where the user works
     EXPECT_EQ(GetMciHost(), host);
     EXPECT_EQ(host->Owner(), &rig.app);
     EXPECT_EQ(host->BoundsRect(), (TRect{3000, 3000, 3300, 3300}));

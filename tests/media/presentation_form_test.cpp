@@ -87,7 +87,7 @@ TEST_F(PresentationTest, PartsFollowOneAnotherAfterThePauseAndTheWindowStaysOpen
     bool openAtEnd = false;
     At(12000, [&] {
         openAtEnd = form.Visible() && !player->Playing();
-        Click(form.CloseButton);
+        rig.sys.InjectKey(VK_ESCAPE);  // closes it as the close button does
     });
     Start(Watch(form));
     EXPECT_EQ(form.Execute(2, false), mrCancel);

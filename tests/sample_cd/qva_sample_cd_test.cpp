@@ -8,12 +8,19 @@
 #include "app/presentation_settings.h"
 #include "browsing/demo_main.h"
 #include "browsing/navigation_form.h"
+#include "media/media_script.h"
+#include "media/presentation_form.h"
+#include "media/slide_show_dlg.h"
+#include "runtime/context.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 namespace qva::test {
@@ -134,7 +141,7 @@ TEST(QvaSampleCd, TheCompassOpensTheCatalogueOutlineWhoseEntryShowsItsTopic) {
     const PanelPoints panel = PanelOnTheStartTopic();
     QvaRun qva;
     const std::string shot[] = {qva.dir / "start.png", qva.dir / "panel.png", qva.dir / "entry.png"};
-    qva.dir.WriteFile("panel.txt", "wait 1000\n"
+    qva.dir.WriteFile("panel.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n"
                                    "screenshot " + shot[0] + "\n" +
                                    Click(panel.Compass) + "wait 200\n"
                                    "screenshot " + shot[1] + "\n" +
@@ -154,6 +161,209 @@ TEST(QvaSampleCd, TheCompassOpensTheCatalogueOutlineWhoseEntryShowsItsTopic) {
     EXPECT_TRUE(Near(shown(panel.EntryText), 0x000080, 10)) << std::hex << shown(panel.EntryText);
     EXPECT_TRUE(Near(shown(ButtonFace(tb_Back)), kFaceNormal)) << std::hex << shown(ButtonFace(tb_Back));
     EXPECT_NE(shown(ButtonFace(tb_ProductIndex)), opened(ButtonFace(tb_ProductIndex)));
+}
+
+// ---- presentations --------------------------------------------------------------------------------
+
+// An input script built in program time: each line at its moment, waits put in between.
+struct TimedScript {
+    std::string Text;
+    int Now = 0;
+    void At(int ms, const std::string& line) {
+        if (ms > Now) Text += "wait " + std::to_string(ms - Now) + "\n";
+        Now = std::max(Now, ms);
+        Text += line + "\n";
+    }
+};
+
+// A narrated show of the sample CD as the presentation window plays it: each part shows, its sound
+// starts 2 s later and runs from its bookmark to the next, and the next part shows when it ends.
+struct ShowTimes {
+    std::vector<int> PartShown;  // ms after the show starts
+    int End = 0;                 // when the last part has been spoken
+};
+
+ShowTimes TimesOf(const std::string& show) {
+    SampleCdRig cd;
+    const std::string base = GetContext().GetServerPath() + "Default\\_Wav\\" + show + "\\" + show;
+    std::unique_ptr<TMediaScript> script(LoadMediaScript(base + ".Msc"));
+    ShowTimes times;
+    if (!script || script->Count() < 2) {
+        ADD_FAILURE() << "no bookmarks in " << base;
+        return times;
+    }
+    int at = 0;
+    for (int i = 0; i + 1 < script->Count(); ++i) {
+        times.PartShown.push_back(at);
+        at += kPartPause + static_cast<int>(std::lround((script->Bookmarks(i + 1)->Time - script->Bookmarks(i)->Time) * 1000));
+    }
+    times.End = at;
+    return times;
+}
+
+// Where the presentation window lies over the main window's picture area: the slide of 640 x 400
+// centred at 50 below the window's top, the button bar under its right edge, the subtitle left of it.
+constexpr TPoint kSlide{kPanelLeft + 80, kPanelTop + 50};
+constexpr TPoint kShowTextButton{kSlide.X + 640 - 244 + 20, kSlide.Y + 400 + 10 + 15};
+constexpr TRect kSubtitle{kSlide.X, kSlide.Y + 410, kSlide.X + 640 - 244 - 15, kSlide.Y + 410 + 75};
+// Each slide shows a dot per part below its caption, the current one gold.
+TPoint PartDot(int parts, int part) { return {kSlide.X + 320 - parts * 14 + part * 28 + 8, kSlide.Y + 338}; }
+constexpr uint32_t kGold = 0xE8B84A;
+// A point of the main window's page that the presentation window covers with black.
+constexpr TPoint kBesideTheSlide{kPanelLeft + 20, kPanelTop + 300};
+
+// The lit dot of a slide: which part it shows, -1 for none.
+int LitDot(const Screenshot& s, int parts) {
+    for (int i = 0; i < parts; ++i)
+        if (Near(s(PartDot(parts, i)), kGold, 12)) return i;
+    return -1;
+}
+
+std::vector<uint32_t> SubtitlePixels(const Screenshot& s) {
+    std::vector<uint32_t> out;
+    for (int y = kSubtitle.Top; y < kSubtitle.Bottom; ++y)
+        for (int x = kSubtitle.Left; x < kSubtitle.Right; ++x) out.push_back(s({x, y}));
+    return out;
+}
+
+bool HasText(const std::vector<uint32_t>& pixels) {
+    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return Near(p, 0xFFFFFF, 40); });
+}
+
+// Where the presentations page's hotspots lie: found in this process by following the start topic's
+// link to that page.
+struct PresentationsPage {
+    TPoint Link;          // on the start topic
+    TPoint Courses;       // the courses show
+    TPoint Choose;        // the slide-show selection
+    TPoint LexorBox, CoursesBox, RunButton;  // in the selection dialog
+};
+
+PresentationsPage FindPresentationsPage() {
+    SampleCdRig cd;
+    Settings().CurrentLanguage = "EN";
+    cd.rig.app.CreateForm<TDemoHiddenForm>();
+    cd.Settle();
+    PresentationsPage page;
+    T_DemoMain* window = MainWindow();
+    if (!window) {
+        ADD_FAILURE() << "no main window";
+        return page;
+    }
+    page.Link = HotspotWithCommand(*window, "_1_EN_SlideShow");
+    cd.rig.sys.InjectClick(page.Link.X, page.Link.Y);
+    cd.Settle();
+    page.Courses = HotspotWithCommand(*window, "daRunSlideShowCOURSES");
+    page.Choose = HotspotWithCommand(*window, "daSelectAndRunSlideShows");
+    TSelectSlideShowsDlg dialog(&cd.rig.app);
+    dialog.Show();
+    cd.Settle();
+    auto middle = [](TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); };
+    page.LexorBox = middle(dialog.LexorBtn);
+    page.CoursesBox = middle(dialog.CoursesBtn);
+    page.RunButton = middle(dialog.RunBtn);
+    return page;
+}
+
+TEST(QvaSampleCdPresentation, TheCoursesShowPlaysPartByPartWithItsSubtitleAndStaysOpenUntilEscape) {
+    const PresentationsPage page = FindPresentationsPage();
+    const ShowTimes times = TimesOf("Courses");
+    const int parts = static_cast<int>(times.PartShown.size());
+    ASSERT_EQ(parts, 4);
+    QvaRun qva;
+    TimedScript script;
+    script.At(kPastTheEntryVideo, Click(page.Link));
+    const int start = kPastTheEntryVideo + 300;
+    script.At(start, Click(page.Courses));
+    // English speakers hear English: the subtitle starts hidden and "abc" shows it.
+    script.At(start + 50, "screenshot " + qva.dir / "hidden.png");
+    script.At(start + 100, Click(kShowTextButton));
+    // Each part in its pause, and each change of part just before and just after the sound of the
+    // part before it ends.
+    std::vector<std::string> during, before, after;
+    for (int i = 0; i < parts; ++i) {
+        during.push_back(qva.dir / ("part" + std::to_string(i) + ".png"));
+        before.push_back(qva.dir / ("before" + std::to_string(i) + ".png"));
+        after.push_back(qva.dir / ("after" + std::to_string(i) + ".png"));
+        if (i > 0) script.At(start + times.PartShown[i] - 100, "screenshot " + before[i]);
+        if (i > 0) script.At(start + times.PartShown[i] + 100, "screenshot " + after[i]);
+        script.At(start + times.PartShown[i] + 1000, "screenshot " + during[i]);
+    }
+    const std::string ended = qva.dir / "ended.png", closed = qva.dir / "closed.png";
+    script.At(start + times.End + 3000, "screenshot " + ended);
+    script.At(start + times.End + 3100, "key ESCAPE");
+    script.At(start + times.End + 3300, "screenshot " + closed);
+    script.At(start + times.End + 3400, "quit");
+    qva.dir.WriteFile("show.txt", script.Text);
+    const ProgramRun run = qva.Run("--script '" + qva.dir / "show.txt" + "'");
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    const Screenshot hidden = ReadScreenshot(qva.dir / "hidden.png");
+    EXPECT_EQ(LitDot(hidden, parts), 0);
+    EXPECT_FALSE(HasText(SubtitlePixels(hidden)));
+    std::vector<std::vector<uint32_t>> subtitles;
+    for (int i = 0; i < parts; ++i) {
+        SCOPED_TRACE(during[i]);
+        const Screenshot s = ReadScreenshot(during[i]);
+        EXPECT_EQ(LitDot(s, parts), i);
+        subtitles.push_back(SubtitlePixels(s));
+        EXPECT_TRUE(HasText(subtitles.back()));
+        for (int j = 0; j < i; ++j) EXPECT_NE(subtitles[j], subtitles[i]) << "part " << j;
+    }
+    // The subtitle and the slide change with the narration, not a moment before.
+    for (int i = 1; i < parts; ++i) {
+        SCOPED_TRACE(i);
+        const Screenshot b = ReadScreenshot(before[i]), a = ReadScreenshot(after[i]);
+        EXPECT_EQ(LitDot(b, parts), i - 1);
+        EXPECT_TRUE(SubtitlePixels(b) == subtitles[i - 1]);
+        EXPECT_EQ(LitDot(a, parts), i);
+        EXPECT_TRUE(SubtitlePixels(a) == subtitles[i]);
+    }
+    // After the last part the window stays on it until Escape closes it.
+    const Screenshot end = ReadScreenshot(ended);
+    EXPECT_EQ(LitDot(end, parts), parts - 1);
+    EXPECT_TRUE(SubtitlePixels(end) == subtitles.back());
+    EXPECT_EQ(end(kBesideTheSlide), 0x000000u);
+    const Screenshot back = ReadScreenshot(closed);
+    EXPECT_EQ(LitDot(back, parts), -1);
+    EXPECT_NE(back(kBesideTheSlide), 0x000000u);
+}
+
+TEST(QvaSampleCdPresentation, TheSelectionPlaysTheTickedShowsInOrderAndReturnsToTheMainWindow) {
+    const PresentationsPage page = FindPresentationsPage();
+    const ShowTimes lexor = TimesOf("Lexor"), courses = TimesOf("Courses");
+    ASSERT_EQ(lexor.PartShown.size(), 3u);
+    QvaRun qva;
+    TimedScript script;
+    script.At(kPastTheEntryVideo, Click(page.Link));
+    script.At(kPastTheEntryVideo + 300, Click(page.Choose));
+    // Ticked in the reverse of their playing order.
+    script.At(kPastTheEntryVideo + 600, Click(page.CoursesBox));
+    script.At(kPastTheEntryVideo + 700, Click(page.LexorBox));
+    const int start = kPastTheEntryVideo + 800;
+    script.At(start, Click(page.RunButton));
+    const std::string shot[] = {qva.dir / "lexor.png", qva.dir / "lexor_end.png", qva.dir / "courses.png", qva.dir / "done.png"};
+    script.At(start + 1000, "screenshot " + shot[0]);
+    script.At(start + lexor.End - 500, "screenshot " + shot[1]);
+    script.At(start + lexor.End + 1000, "screenshot " + shot[2]);
+    script.At(start + lexor.End + courses.End + 500, "screenshot " + shot[3]);
+    script.At(start + lexor.End + courses.End + 600, "quit");
+    qva.dir.WriteFile("select.txt", script.Text);
+    const ProgramRun run = qva.Run("--script '" + qva.dir / "select.txt" + "'");
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    // The shows tell themselves apart by the colour at the top of their slides.
+    const TPoint slideTop{kSlide.X + 5, kSlide.Y + 5};
+    const Screenshot first = ReadScreenshot(shot[0]), firstEnd = ReadScreenshot(shot[1]), second = ReadScreenshot(shot[2]),
+                     done = ReadScreenshot(shot[3]);
+    EXPECT_TRUE(Near(first(slideTop), 0x6A2C70, 12)) << std::hex << first(slideTop);
+    EXPECT_EQ(LitDot(first, 3), 0);
+    EXPECT_EQ(LitDot(firstEnd, 3), 2);
+    EXPECT_TRUE(Near(second(slideTop), 0x1B4F8A, 12)) << std::hex << second(slideTop);
+    EXPECT_EQ(LitDot(second, 4), 0);
+    // Each show closed itself at its end: the main window is back.
+    EXPECT_NE(done(kBesideTheSlide), 0x000000u);
+    EXPECT_EQ(LitDot(done, 4), -1);
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ TPoint FirstJumpHotspot(T_DemoMain& window) {
     return {};
 }
 
+TPoint HotspotWithCommand(T_DemoMain& window, const std::string& command) {
+    for (TRichText* text : {window.Medview->NSRText(), window.Medview->SRText()})
+        for (int i = 0; text && i < text->ControlCount(); ++i)
+            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i));
+                h && h->Visible() && h->Command.find(command) != std::string::npos)
+                return h->ClientToScreen({h->Width() / 2, h->Height() / 2});
+    ADD_FAILURE() << "the topic " << window.CurrentTopicName << " has no hotspot for " << command;
+    return {};
+}
+
 bool Near(uint32_t pixel, uint32_t expected, int tolerance) {
     for (int shift : {0, 8, 16})
         if (std::abs(int(pixel >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance) return false;

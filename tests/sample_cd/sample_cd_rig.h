@@ -53,6 +53,9 @@ constexpr int kPastTheEntryVideo = 4000;
 // The middle of the first jump hotspot the main window's topic shows to a page that keeps the top
 // buttons (not a pop-up, not full-screen), on the screen; fails the test when there is none.
 TPoint FirstJumpHotspot(T_DemoMain& window);
+// The middle of the hotspot whose command holds `command` (a topic's context, or an action's name
+// such as "daRunSlideShowCOURSES"), on the screen; fails the test when the topic has none.
+TPoint HotspotWithCommand(T_DemoMain& window, const std::string& command);
 
 // Whether two colours differ by at most `tolerance` in each channel (the CD's pictures are 8-bit,
 // so a drawn colour may come back as its palette's nearest).
