@@ -74,6 +74,8 @@ struct DemoMainTest : ::testing::Test, test::SkinnedCd {
         }
         PreviousTopicIndex() = -1;
         LastRunTick() = -kDemoStartInterval;
+        // The greeting's modal window would hold the first showing: it is not under test here.
+        MainWindowServices().ShowSplash = nullptr;
         for (const char* folder : {"Default/Design/Picts/Main", "Default/Design/Picts/HorniLista", "Design/Picts/SBars",
                                    "Design/Picts/Dialog", "Default/mv", "EN/Docs"})
             drives.root().MakeDirs(std::string("E/QVA/QVA/QVADemo/") + folder);
@@ -424,7 +426,7 @@ TEST_F(DemoMainTest, ActionsOfPartsThisProgramLacksSayWhichAndLeaveNoHourglass) 
 
 TEST_F(DemoMainTest, TheCompassOpensTheNavigationPanelWhoseEntriesShowTheirTopics) {
     MainWindowServices() = BuiltInMainWindowServices();
-    MainWindowServices().ShowSplash = nullptr;  // the greeting's modal window is not under test here
+    MainWindowServices().ShowSplash = nullptr;
     for (const char* skin : {"CaptionTrubka.bmp", "BtClose.bmp"}) WriteSkin(std::string("Design\\Picts\\Dialog\\") + skin, 1, 4, 20, 16, 0xE0);
     WriteSkin("Design\\Picts\\Dialog\\Nodes.bmp", 3, 1, 12, 13, 0xE8);
     for (const char* bar : {"Carka3.bmp", "Sipky3.bmp", "Palec3.bmp"}) WriteSkin(std::string("Design\\Picts\\SBars\\") + bar, 2, 2, 16, 16, 0xF0);
