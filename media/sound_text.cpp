@@ -228,8 +228,9 @@ void TSoundFile::SetSaveStatus(bool save) {
     StringToFile(ObjectToString(this), MediaFileName(ff_Dfx));
 }
 
-void TSoundFile::LoadDfx(const std::string& fileName) {
-    const std::string text = FileToString(fileName);
+void TSoundFile::LoadDfx(const std::string& fileName) { LoadDfxText(FileToString(fileName)); }
+
+void TSoundFile::LoadDfxText(const std::string& text) {
     ClearText();
     StringToObject(text, this);
     // The marks belong to the form that shows the text, so that activating one can reach the

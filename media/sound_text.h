@@ -126,6 +126,8 @@ class TSoundFile : public TSoundText {
     void SetSaveStatus(bool save);
     // Clears the text and reads a ".Dfx" object text into this object.
     void LoadDfx(const std::string& fileName);
+    // The same from the file's text.
+    void LoadDfxText(const std::string& text);
 
     // An invisible holder of marks and text: it takes no room whatever bounds it is given.
     void SetBounds(int left, int top, int width, int height) override;
