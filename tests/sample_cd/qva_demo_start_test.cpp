@@ -91,7 +91,7 @@ std::string QvaCommand(const TempDir& dir, const std::string& script, const std:
 TEST(QvaCourseDemo, TheFirstStartInstallsTheCourseDataInTheChosenLanguageAndTheSecondOnlyStartsTheDispatcher) {
     const Places places = FindPlaces();
     TempDir dir;
-    dir.WriteFile("demo.txt", "wait 1000\n" + Click(ButtonMiddle(tb_DemoVersions)) + "wait 500\n" +
+    dir.WriteFile("demo.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(ButtonMiddle(tb_DemoVersions)) + "wait 500\n" +
                                   Click(places.Dictionary) + "wait 1000\n" + Click(places.CzechFlag) +
                                   "wait 15000\n" + Click(places.Dictionary) + "wait 1000\n"
                                   "quit\n");
@@ -136,7 +136,7 @@ TEST(QvaCourseDemo, TheReadMeHotspotHandsThePageOfTheLanguageToTheDesktop) {
     dir.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
     std::filesystem::permissions(dir.path() / "bin" / "xdg-open", std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    dir.WriteFile("page.txt", "wait 1000\n" + Click(places.InfoButton) + "wait 500\n" + Click(places.ReadMe) +
+    dir.WriteFile("page.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(places.InfoButton) + "wait 500\n" + Click(places.ReadMe) +
                                   "wait 500\nquit\n");
     const ProgramRun run = RunProgram(QvaCommand(dir, dir / "page.txt", "PATH='" + dir / "bin" + ":'\"$PATH\" "));
     ASSERT_EQ(run.code, 0) << run.output;
