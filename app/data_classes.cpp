@@ -23,6 +23,7 @@
 #include "runtime/book_card.h"
 #include "runtime/file_source.h"
 #include "runtime/run_files_manager.h"
+#include "runtime/sel_inst_form.h"
 
 namespace qva {
 
@@ -40,6 +41,7 @@ void RegisterDataClasses() {
     RegisterScrollingClasses();
     RegisterBookCardClasses();
     RegisterRunObjClasses();
+    RegisterSelInstForm();
     RegisterFrameworkClasses();
     RegisterHiddenFormClasses();
     RegisterMedviewClasses();

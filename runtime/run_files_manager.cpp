@@ -1,5 +1,6 @@
 #include "runtime/run_files_manager.h"
 
+#include "browsing/outline_object.h"
 #include "core/class_registry.h"
 #include "core/drives.h"
 #include "core/files.h"
@@ -11,6 +12,7 @@
 #include "runtime/install_builder.h"
 #include "runtime/object_io.h"
 #include "runtime/process_utils.h"
+#include "runtime/run_sel_inst_node.h"
 #include "runtime/run_texts.h"
 #include "runtime/run_values.h"
 
@@ -129,15 +131,10 @@ void TFilesManager::CheckList(const TStrings& paths) const {
             throw Exception(Format("TFilesManager.CheckList: Item \"%s\" does not exist", paths[i]));
 }
 
-TComponent* TFilesManager::GetOutline(const std::string& name) const {
-    // The outline class belongs to the browsing layer; a configuration holds one only when that
-    // class is registered, so it is found by its registered name.
-    const TClass* outlineClass = GetClass("TObjectOutline");
-    if (!outlineClass) return nullptr;
+TObjectOutline* TFilesManager::GetOutline(const std::string& name) const {
     for (int i = 0; i < ComponentCount(); ++i) {
-        TComponent* c = Components(i);
-        if (!outlineClass->IsInstance(c)) continue;
-        if (name == "#First#" || SameText(c->Name(), name)) return c;
+        auto* outline = dynamic_cast<TObjectOutline*>(Components(i));
+        if (outline && (name == "#First#" || SameText(outline->Name(), name))) return outline;
     }
     return nullptr;
 }
@@ -155,7 +152,7 @@ void TFilesManager::PrepareNamedPath() {
 }
 
 void TFilesManager::ApplyComponentSelection() {
-    TComponent* outline = GetOutline("#First#");
+    TObjectOutline* outline = GetOutline("#First#");
     if (!outline) return;
     TStringList selected;
     selected.SetSorted(true);
@@ -287,23 +284,20 @@ void TFilesManager::DiscardStagedTargets() {
 void TFilesManager::CheckConsistence() {
     inherited::CheckConsistence();
     // Components of the selection outline must name items of this configuration.
-    TComponent* outline = GetOutline("#First#");
+    TObjectOutline* outline = GetOutline("#First#");
     if (!outline) return;
     TStringList names;
-    std::function<void(TComponent*)> collect = [&](TComponent* c) {
-        for (int i = 0; i < c->ComponentCount(); ++i) {
-            TComponent* node = c->Components(i);
-            if (const TPropInfo* prop = GetPropInfo(node, "FileList"); prop && prop->Kind == TPropKind::Strings)
-                if (auto* list = dynamic_cast<TStrings*>(prop->GetObj(node))) names.AddStrings(*list);
-            collect(node);
-        }
-    };
-    collect(outline);
+    outline->ForEachNode(nullptr, [&](TOutlineNode* node) {
+        if (auto* component = dynamic_cast<TSelInstNode*>(node)) names.AddStrings(*component->FileList());
+        return fe_Continue;
+    });
     CheckList(names);
 }
 
 void RegisterRunObjClasses() {
-    RegisterClasses({TFilesManager::StaticClass(), TFileGroup::StaticClass(), TVersionValue::StaticClass(),
+    // A configuration may carry a component outline.
+    RegisterOutlineClasses();
+    RegisterClasses({TSelInstNode::StaticClass(), TFilesManager::StaticClass(), TFileGroup::StaticClass(), TVersionValue::StaticClass(),
                      TDatumValue::StaticClass(), TRegistrationValue::StaticClass(), TLibmanInfoValue::StaticClass(),
                      TMediaViewerValue::StaticClass(), TViewerItem::StaticClass()});
     RegisterInstallBuilderClasses();

@@ -79,8 +79,10 @@ public:
     virtual void HideSetupWindow() {}
 };
 
+class TObjectOutline;
+
 // Fills the list with the Path of every file item the user wants, given the selection outline.
-using TSelectionHook = std::function<void(TComponent* outline, TStringList& selected)>;
+using TSelectionHook = std::function<void(TObjectOutline* outline, TStringList& selected)>;
 TSelectionHook& SelectionHook();
 // Asks the user for a named path, given its description.
 using TPathQueryHook = std::function<std::string(const std::string& description)>;
@@ -105,7 +107,7 @@ class TFilesManager : public TEManager {
     // "TFilesManager.CheckList: Item \"%s\" does not exist" for the first path not found.
     void CheckList(const TStrings& paths) const;
     // "#First#": the first outline owned; else the owned outline of that name; null when none.
-    TComponent* GetOutline(const std::string& name) const;
+    TObjectOutline* GetOutline(const std::string& name) const;
     void CheckConsistence() override;
 
     TViewerCollection* Viewers() const { return viewers_.get(); }
