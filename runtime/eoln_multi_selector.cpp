@@ -18,8 +18,10 @@ TSideNode::~TSideNode() {
 }
 
 TEOlnMultiSelector::~TEOlnMultiSelector() {
-    // The side nodes point at the tags: they go first, while both are whole.
-    ClearState();
+    // The side outlines outlive this part of the form: their nodes must not reach for the tags.
+    for (const auto& tag : tags_)
+        for (TSideNode* node : tag->SideNodes)
+            if (node) node->TagObj = nullptr;
 }
 
 TObjectOutline* TEOlnMultiSelector::SourceOutline() const { return dynamic_cast<TObjectOutline*>(SourceData()); }
