@@ -101,9 +101,9 @@ int Run(const qvaapp::TOptions& options, qvaapp::TRandomInput* random = nullptr)
 // The random-input run: the program is started again whenever it ends before the events are all
 // played, as a user would start it again after pressing Exit.
 int RunRandomInput(const qvaapp::TOptions& options) {
-    qvaapp::TRandomInputSpec spec;
-    qvaapp::ParseRandomInput(options.RandomInput, spec);
-    qvaapp::TRandomInput random(spec);
+    qvaapp::TRandomInputPlan plan;
+    qvaapp::ParseRandomInput(options.RandomInput, plan);
+    qvaapp::TRandomInput random(plan);
     while (!random.Finished()) {
         const int before = random.Done();
         if (const int code = Run(options, &random); code != 0) return code;

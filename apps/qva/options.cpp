@@ -89,8 +89,8 @@ void FinishOptions(TOptions& options) {
     if (!options.Script.empty() && !options.System.Headless)
         throw CLI::ValidationError("--script", "an input script plays only with --headless");
     if (!options.RandomInput.empty()) {
-        TRandomInputSpec spec;
-        if (!ParseRandomInput(options.RandomInput, spec))
+        TRandomInputPlan plan;
+        if (!ParseRandomInput(options.RandomInput, plan))
             throw CLI::ValidationError("--random-input", "'" + options.RandomInput + "' is not SEED or SEED:COUNT (COUNT 1..10000000)");
         if (!options.System.Headless) throw CLI::ValidationError("--random-input", "random input plays only with --headless");
         if (!options.Script.empty()) throw CLI::ValidationError("--random-input", "random input and --script exclude each other");

@@ -16,9 +16,9 @@ namespace qvaapp {
 
 using namespace qva;
 
-bool ParseRandomInput(const std::string& text, TRandomInputSpec& spec) {
+bool ParseRandomInput(const std::string& text, TRandomInputPlan& plan) {
     const char* end = text.data() + text.size();
-    TRandomInputSpec parsed;
+    TRandomInputPlan parsed;
     auto [p, ec] = std::from_chars(text.data(), end, parsed.Seed);
     if (ec != std::errc() || p == text.data()) return false;
     if (p != end) {
@@ -27,7 +27,7 @@ bool ParseRandomInput(const std::string& text, TRandomInputSpec& spec) {
         auto [q, ec2] = std::from_chars(count, end, parsed.Count);
         if (ec2 != std::errc() || q != end || q == count || parsed.Count < 1 || parsed.Count > 10'000'000) return false;
     }
-    spec = parsed;
+    plan = parsed;
     return true;
 }
 
@@ -234,7 +234,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-TRandomInput::TRandomInput(TRandomInputSpec spec) : spec_(spec), random_(spec.Seed) {
+TRandomInput::TRandomInput(TRandomInputPlan plan) : plan_(plan), random_(plan.Seed) {
     platform::SetDesktopOpener([this](const std::string&, std::string&) {
         ++openRequests_;
         return true;
@@ -254,7 +254,7 @@ void TRandomInput::Detach() { session_.reset(); }
 std::string TRandomInput::Summary() const {
     std::string seen;
     for (const std::string& name : windowsSeen_) seen += " " + name;
-    return "random input " + std::to_string(spec_.Seed) + ": " + std::to_string(done_) + " events, " +
+    return "random input " + std::to_string(plan_.Seed) + ": " + std::to_string(done_) + " events, " +
            std::to_string(starts_) + (starts_ == 1 ? " start" : " starts") + " of the program, " +
            std::to_string(dialogsClosed_) + " lingering dialogs closed, " + std::to_string(openRequests_) +
            " things the desktop was asked to open (none opened); windows seen:" + seen;

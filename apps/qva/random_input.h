@@ -21,18 +21,18 @@ class TScreen;
 
 namespace qvaapp {
 
-struct TRandomInputSpec {
+struct TRandomInputPlan {
     uint64_t Seed = 0;
     int Count = 10000;
 };
 
 // "SEED" or "SEED:COUNT" (COUNT 1 to 10,000,000); false when the text is neither.
-bool ParseRandomInput(const std::string& text, TRandomInputSpec& spec);
+bool ParseRandomInput(const std::string& text, TRandomInputPlan& plan);
 
 // The run's state across starts of the program: how far it got, and its generator.
 class TRandomInput {
 public:
-    explicit TRandomInput(TRandomInputSpec spec);
+    explicit TRandomInput(TRandomInputPlan plan);
     ~TRandomInput();
     TRandomInput(const TRandomInput&) = delete;
     TRandomInput& operator=(const TRandomInput&) = delete;
@@ -42,7 +42,7 @@ public:
     void Attach(qva::TApplication& app, qva::THeadlessSystem& system, qva::TScreen& screen);
     void Detach();
 
-    bool Finished() const { return done_ >= spec_.Count; }
+    bool Finished() const { return done_ >= plan_.Count; }
     int Done() const { return done_; }
     int Starts() const { return starts_; }
     int DialogsClosed() const { return dialogsClosed_; }
@@ -54,7 +54,7 @@ public:
 private:
     class TSession;
 
-    TRandomInputSpec spec_;
+    TRandomInputPlan plan_;
     std::mt19937_64 random_;
     std::unique_ptr<TSession> session_;
     int done_ = 0;
