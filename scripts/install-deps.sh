@@ -15,6 +15,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation
   # WAV narration and AVI video
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  espeak-ng  # the sample CD's narration, spoken at build time (tones without it)
   # http
   libcurl4-openssl-dev
   # screenshots

@@ -1,11 +1,12 @@
-// The narrated slide shows of the sample CD, in the folders the presentation window reads: for each
-// show a narration (synthesised here: a voice-like tone per sentence, with pauses between them), its
-// media script with a bookmark where each sentence starts, the sound text with one mark per
-// sentence, the slides, and the Czech translations; and the skins of the presentation window and of
-// the slide-show selection.
+// The five narrated slide shows of the sample CD, in the folders the presentation window reads: for
+// each show a narration spoken by the synthesiser (narration.h), its media script with a bookmark
+// where each sentence starts, the sound text with one mark per sentence, the slides, and the Czech
+// translations or a Czech narration of its own; and the skins of the presentation window and of the
+// slide-show selection.
 #include "presentations.h"
 
 #include "artwork.h"
+#include "narration.h"
 
 #include "core/binary_io.h"
 #include "core/stream.h"
@@ -16,7 +17,6 @@
 #include "runtime/object_io.h"
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace samplecd {
@@ -29,96 +29,115 @@ struct TSentence {
     const char* English;
     const char* Czech;  // UTF-8; empty: the subtitle is the English sentence
     const char* Slide;  // the slide's caption
+    const char* CzechSlide;
 };
 
 struct TShow {
     const char* Name;   // the folder and file names of the show ("Courses")
     const char* Title;  // on every slide
-    const char* CzechCaption;  // of the Czech first slide
+    const char* CzechTitle;
     TColor Top, Bottom;
+    // Czech speakers hear the show in Czech, with its own words as subtitles and every slide in
+    // Czech; the others read the translations under the English narration, on English slides but
+    // the first.
+    bool CzechNarration;
     std::vector<TSentence> Sentences;
 };
 
 const std::vector<TShow>& Shows() {
     static const std::vector<TShow> shows = {
-        {"Courses", "The language courses", "Vítejte", Rgb(0x1B4F8A), Rgb(0x0A1F3C),
-         {{"Welcome to the language courses on this CD.", "Vítejte v jazykových kurzech na tomto CD.", "Welcome"},
+        {"Courses", "The language courses", "Jazykové kurzy", Rgb(0x1B4F8A), Rgb(0x0A1F3C), false,
+         {{"Welcome to the language courses on this CD.", "Vítejte v jazykových kurzech na tomto CD.", "Welcome", "Vítejte"},
           {"Every course teaches listening, speaking, reading and writing.", "Každý kurz učí poslech, mluvení, čtení i psaní.",
-           "Four skills"},
-          {"Narrated lessons light up each sentence as it is spoken.", "", "Narrated lessons"},
+           "Four skills", "Čtyři dovednosti"},
+          {"Narrated lessons light up each sentence as it is spoken.", "", "Narrated lessons", "Mluvené lekce"},
           {"Try a demo of any course from the main window.", "Ukázku kteréhokoli kurzu spustíte z hlavního okna.",
-           "Try a demo"}}},
-        {"Lexor", "The dictionary", "Slovník", Rgb(0x6A2C70), Rgb(0x2B0F33),
-         {{"The dictionary holds over a hundred thousand entries.", "Slovník obsahuje přes sto tisíc hesel.", "Entries"},
-          {"Type a word and its translation appears at once.", "Napište slovo a hned uvidíte jeho překlad.", "Instant lookup"},
-          {"Every entry can be heard, spoken by a native speaker.", "Každé heslo si můžete poslechnout.", "Listen"}}},
+           "Try a demo", "Vyzkoušejte ukázku"}}},
+        {"Lexor", "The dictionary", "Slovník", Rgb(0x6A2C70), Rgb(0x2B0F33), false,
+         {{"The dictionary holds over a hundred thousand entries.", "Slovník obsahuje přes sto tisíc hesel.", "Entries", "Slovník"},
+          {"Type a word and its translation appears at once.", "Napište slovo a hned uvidíte jeho překlad.", "Instant lookup",
+           "Okamžitý překlad"},
+          {"Every entry can be heard, spoken by a native speaker.", "Každé heslo si můžete poslechnout.", "Listen", "Poslech"}}},
+        {"Zemfi", "Test preparation", "Příprava na zkoušky", Rgb(0x1E6B52), Rgb(0x0B2A20), true,
+         {{"Zemfi prepares you for the language exams step by step.", "Zemfi vás krok za krokem připraví na jazykové zkoušky.",
+           "Exam ready", "Připraveni na zkoušku"},
+          {"Its practice tests are timed just like the real ones.", "Cvičné testy mají stejný časový limit jako ty skutečné.",
+           "Timed tests", "Testy na čas"},
+          {"After each test you see which answers were wrong, and why.",
+           "Po každém testu uvidíte, které odpovědi byly špatně a proč.", "Know why", "Víte proč"},
+          {"Your scores are kept, so you can watch yourself improve.", "Vaše výsledky se ukládají, takže vidíte, jak se zlepšujete.",
+           "Track your progress", "Váš pokrok"}}},
+        {"VX", "The main course", "Hlavní kurz", Rgb(0x9A4A1C), Rgb(0x3D1A0A), false,
+         {{"Vivex is the main course, from the first words to fluent conversation.",
+           "Vivex je hlavní kurz, od prvních slov až po plynulou konverzaci.", "Vivex", "Vivex"},
+          {"Each of its four levels has forty lessons with native speakers.",
+           "Každá ze čtyř úrovní má čtyřicet lekcí s rodilými mluvčími.", "Four levels", "Čtyři úrovně"},
+          {"You repeat after the speaker and compare your voice with theirs.", "Opakujete po mluvčím a porovnáte svůj hlas s jeho.",
+           "Speak and compare", "Mluvte a porovnejte"},
+          {"The words of every lesson go straight into your own dictionary.", "Slovíčka z každé lekce se hned uloží do vašeho slovníku.",
+           "Your words", "Vaše slovíčka"},
+          {"Vivex is available in English, German and Spanish.", "Vivex je k dispozici v angličtině, němčině a španělštině.",
+           "Three languages", "Tři jazyky"}}},
+        {"TAVO", "Learning with video", "Výuka s videem", Rgb(0x0E6E78), Rgb(0x042A2E), false,
+         {{"TAVO teaches the language through short films from everyday life.",
+           "TAVO učí jazyk pomocí krátkých filmů ze všedního života.", "Short films", "Krátké filmy"},
+          {"Subtitles in both languages can be switched on and off.", "Titulky v obou jazycích můžete zapínat a vypínat.",
+           "Subtitles", "Titulky"},
+          {"Stop any scene and hear a sentence again as often as you like.",
+           "Kteroukoli scénu zastavíte a větu si pustíte, kolikrát chcete.", "Replay", "Opakování"}}},
     };
     return shows;
 }
 
 // ---- narration ---------------------------------------------------------------------------------------
 
-constexpr int kRate = 22050;
-constexpr double kSecondsPerWord = 0.34;
-constexpr double kPause = 0.7;  // between sentences, and before the first
+// Silence before the first sentence and after each one; the sound of a part runs from its bookmark
+// to the next, so a part ends with its pause.
+constexpr double kPause = 0.6;
+// Sounds end on a whole number of milliseconds (441 samples are 20 ms), so that the last bookmark
+// written in milliseconds lies inside the length the player measures.
+constexpr size_t kSamplesPerWholeMs = 441;
 
-int WordCount(const std::string& s) {
-    int n = 0;
-    bool inWord = false;
-    for (char c : s) {
-        const bool letter = c != ' ';
-        if (letter && !inWord) ++n;
-        inWord = letter;
-    }
-    return n;
+void Silence(std::vector<int16_t>& samples, double seconds) {
+    samples.insert(samples.end(), static_cast<size_t>(seconds * kNarrationRate), 0);
 }
 
-// A sentence as a voice would shape it: a fundamental falling slowly over the sentence with a few
-// harmonics, its loudness rising and falling with each syllable.
-void Speak(std::vector<int16_t>& samples, int words, double pitch) {
-    const double seconds = words * kSecondsPerWord;
-    const int n = static_cast<int>(seconds * kRate);
-    const double syllables = words * 1.6;
-    double phase = 0;
-    for (int i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / n;
-        const double f = pitch * (1.15 - 0.3 * t);
-        phase += 2 * std::numbers::pi * f / kRate;
-        const double voice = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase);
-        const double syllable = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * syllables * t);
-        const double edges = std::min({1.0, t * 20, (1 - t) * 20});
-        samples.push_back(static_cast<int16_t>(voice * syllable * edges * 6500));
+double Seconds(size_t samples) { return std::round(static_cast<double>(samples) * 1000 / kNarrationRate) / 1000; }
+
+// One narration of a show: the sound of its sentences joined by pauses, the media script with a
+// bookmark where each sentence begins (and "Konec" at the end), and the sound text with a mark per
+// sentence, written beside the sound as the presentation window finds them.
+void WriteNarration(TCdWriter& cd, const std::string& data, const std::string& folder, const std::string& base,
+                    const std::vector<std::vector<int16_t>>& spoken, const std::vector<std::string>& texts) {
+    std::vector<int16_t> samples;
+    qva::TMediaScript script;
+    qva::TSoundFile text;
+    text.SetFileName(folder + base);
+    Silence(samples, kPause);
+    for (size_t i = 0; i < spoken.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        script.AddBookmark(id, Seconds(samples.size()), texts[i]);
+        samples.insert(samples.end(), spoken[i].begin(), spoken[i].end());
+        Silence(samples, kPause);
+        text.InsertMarkup(text.Count(), "<!TSoundMark Guid = '" + id + "'!> " + texts[i]);
     }
-}
-
-void Silence(std::vector<int16_t>& samples, double seconds) { samples.insert(samples.end(), static_cast<size_t>(seconds * kRate), 0); }
-
-std::string WavFile(const std::vector<int16_t>& samples) {
-    qva::TStringStream s;
-    const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    s.Write("RIFF", 4);
-    qva::WriteU32(s, 36 + data);
-    s.Write("WAVEfmt ", 8);
-    qva::WriteU32(s, 16);
-    qva::WriteU16(s, 1);  // PCM
-    qva::WriteU16(s, 1);  // mono
-    qva::WriteU32(s, kRate);
-    qva::WriteU32(s, kRate * 2);
-    qva::WriteU16(s, 2);
-    qva::WriteU16(s, 16);
-    s.Write("data", 4);
-    qva::WriteU32(s, data);
-    for (int16_t v : samples) qva::WriteU16(s, static_cast<uint16_t>(v));
-    return s.DataString();
+    samples.resize((samples.size() + kSamplesPerWholeMs - 1) / kSamplesPerWholeMs * kSamplesPerWholeMs, 0);
+    script.AddBookmark("Konec", Seconds(samples.size()), "Konec");
+    cd.WriteFile(data + folder + base + ".Wav", WavFile(samples));
+    cd.WriteFile(data + folder + base + ".Msc", qva::ObjectToString(&script));
+    cd.WriteFile(data + folder + base + ".Dfx", qva::ObjectToString(&text));
 }
 
 // ---- slides ------------------------------------------------------------------------------------------
 
-TBitmap Slide(const TShow& show, size_t index, TCodePage cp, const std::string& caption) {
+// A part's slide is named by its number, at least two digits.
+std::string SlideName(size_t index) { return (index < 9 ? "0" : "") + std::to_string(index + 1) + ".bmp"; }
+
+TBitmap Slide(const std::string& title, const TShow& show, size_t index, TCodePage cp, const std::string& caption) {
     TBitmap b(640, 400);
     TCanvas& c = b.Canvas();
     VerticalGradient(c, {0, 0, 640, 400}, show.Top, show.Bottom);
-    DrawTextIn(c, {0, 24, 640, 64}, show.Title, {26, palette::Gold, true});
+    DrawTextIn(c, {0, 24, 640, 64}, title, {26, palette::Gold, true, qva::DT_CENTER | qva::DT_VCENTER | qva::DT_SINGLELINE, cp});
     DrawTextIn(c, {0, 120, 640, 260}, caption, {40, qva::clWhite, true, qva::DT_CENTER | qva::DT_VCENTER | qva::DT_SINGLELINE, cp});
     // One dot per part, the current one lit.
     const int count = static_cast<int>(show.Sentences.size());
@@ -234,37 +253,38 @@ TBitmap TextButton(int w, int h, const std::string& text) {
 void WritePresentations(TCdWriter& cd, const std::string& data) {
     qva::RegisterRichTextClasses();
     qva::RegisterSoundTextClasses();
+    TNarrator narrator;
     for (const TShow& show : Shows()) {
         const std::string base = std::string("\\_Wav\\") + show.Name + "\\" + show.Name;
-        // The narration is English and lies in "Default": every language hears it.
-        std::vector<int16_t> samples;
-        qva::TMediaScript script;
-        qva::TSoundFile text;
-        text.SetFileName("Default" + base);
-        std::vector<qva::TSentItem> czech;
-        Silence(samples, kPause);
-        for (size_t i = 0; i < show.Sentences.size(); ++i) {
-            const TSentence& s = show.Sentences[i];
-            const std::string id = std::to_string(i + 1);
-            script.AddBookmark(id, std::round(static_cast<double>(samples.size()) * 1000 / kRate) / 1000, s.English);
-            Speak(samples, WordCount(s.English), i % 2 ? 118.0 : 132.0);
-            Silence(samples, kPause);
-            text.InsertMarkup(text.Count(), "<!TSoundMark Guid = '" + id + "'!> " + s.English);
-            czech.push_back({static_cast<int32_t>(i + 1), qva::Utf8ToCodePage(s.Czech, TCodePage::cp1250)});
-            TBitmap slide = Slide(show, i, TCodePage::cp1252, s.Slide);
-            cd.WriteBmp(data + "Default\\Slides\\" + show.Name + "\\" + (i < 9 ? "0" : "") + id + ".bmp", slide);
+        std::vector<std::string> english, czech;
+        for (const TSentence& s : show.Sentences) {
+            english.push_back(s.English);
+            czech.push_back(s.Czech);
         }
-        script.AddBookmark("Konec", std::round(static_cast<double>(samples.size()) * 1000 / kRate) / 1000, "Konec");
-        cd.WriteFile(data + "Default" + base + ".Wav", WavFile(samples));
-        cd.WriteFile(data + "Default" + base + ".Msc", qva::ObjectToString(&script));
-        cd.WriteFile(data + "Default" + base + ".Dfx", qva::ObjectToString(&text));
+        // The English narration lies in "Default": every language without its own hears it.
+        WriteNarration(cd, data, "Default", base, narrator.Speak(english, "en"), english);
+        for (size_t i = 0; i < show.Sentences.size(); ++i) {
+            TBitmap slide = Slide(show.Title, show, i, TCodePage::cp1252, show.Sentences[i].Slide);
+            cd.WriteBmp(data + "Default\\Slides\\" + show.Name + "\\" + SlideName(i), slide);
+        }
 
-        // Czech speakers read the translations; their first slide is their own.
-        qva::TStringStream bin;
-        qva::SaveSentTrans(czech, bin);
-        cd.WriteFile(data + "CZ\\_" + show.Name + ".bin", bin.DataString());
-        TBitmap first = Slide(show, 0, TCodePage::cp1250, show.CzechCaption);
-        cd.WriteBmp(data + "CZ\\Slides\\" + show.Name + "\\01.bmp", first);
+        std::vector<std::string> czechTexts;
+        for (const std::string& s : czech) czechTexts.push_back(qva::Utf8ToCodePage(s, TCodePage::cp1250));
+        const size_t czechSlides = show.CzechNarration ? show.Sentences.size() : 1;
+        for (size_t i = 0; i < czechSlides; ++i) {
+            TBitmap slide = Slide(show.CzechTitle, show, i, TCodePage::cp1250, show.Sentences[i].CzechSlide);
+            cd.WriteBmp(data + "CZ\\Slides\\" + show.Name + "\\" + SlideName(i), slide);
+        }
+        if (show.CzechNarration) {
+            // Spoken in Czech, the show's own words are the subtitles: it has no translations.
+            WriteNarration(cd, data, "CZ", base, narrator.Speak(czech, "cs"), czechTexts);
+        } else {
+            std::vector<qva::TSentItem> items;
+            for (size_t i = 0; i < czechTexts.size(); ++i) items.push_back({static_cast<int32_t>(i + 1), czechTexts[i]});
+            qva::TStringStream bin;
+            qva::SaveSentTrans(items, bin);
+            cd.WriteFile(data + "CZ\\_" + show.Name + ".bin", bin.DataString());
+        }
     }
 
     const std::string skins = data + "Design\\Picts\\Presentation\\";
