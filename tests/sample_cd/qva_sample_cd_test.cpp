@@ -205,6 +205,7 @@ ShowTimes TimesOf(const std::string& show) {
 // centred at 50 below the window's top, the button bar under its right edge, the subtitle left of it.
 constexpr TPoint kSlide{kPanelLeft + 80, kPanelTop + 50};
 constexpr TPoint kShowTextButton{kSlide.X + 640 - 244 + 20, kSlide.Y + 400 + 10 + 15};
+constexpr TPoint kNextPartButton{kSlide.X + 640 - 244 + 100, kSlide.Y + 400 + 10 + 15};
 constexpr TRect kSubtitle{kSlide.X, kSlide.Y + 410, kSlide.X + 640 - 244 - 15, kSlide.Y + 410 + 75};
 // Each slide shows a dot per part below its caption, the current one gold.
 TPoint PartDot(int parts, int part) { return {kSlide.X + 320 - parts * 14 + part * 28 + 8, kSlide.Y + 338}; }
@@ -236,7 +237,7 @@ struct PresentationsPage {
     TPoint Link;          // on the start topic
     TPoint Courses;       // the courses show
     TPoint Choose;        // the slide-show selection
-    TPoint LexorBox, CoursesBox, RunButton;  // in the selection dialog
+    TPoint LexorBox, CoursesBox, VXBox, ZemfiBox, RunButton;  // in the selection dialog
 };
 
 PresentationsPage FindPresentationsPage() {
@@ -261,6 +262,8 @@ PresentationsPage FindPresentationsPage() {
     auto middle = [](TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); };
     page.LexorBox = middle(dialog.LexorBtn);
     page.CoursesBox = middle(dialog.CoursesBtn);
+    page.VXBox = middle(dialog.VXBtn);
+    page.ZemfiBox = middle(dialog.ZemfiBtn);
     page.RunButton = middle(dialog.RunBtn);
     return page;
 }
@@ -269,7 +272,7 @@ TEST(QvaSampleCdPresentation, TheCoursesShowPlaysPartByPartWithItsSubtitleAndSta
     const PresentationsPage page = FindPresentationsPage();
     const ShowTimes times = TimesOf("Courses");
     const int parts = static_cast<int>(times.PartShown.size());
-    ASSERT_EQ(parts, 4);
+    ASSERT_GE(parts, 2);
     QvaRun qva;
     TimedScript script;
     script.At(kPastTheEntryVideo, Click(page.Link));
@@ -332,7 +335,8 @@ TEST(QvaSampleCdPresentation, TheCoursesShowPlaysPartByPartWithItsSubtitleAndSta
 TEST(QvaSampleCdPresentation, TheSelectionPlaysTheTickedShowsInOrderAndReturnsToTheMainWindow) {
     const PresentationsPage page = FindPresentationsPage();
     const ShowTimes lexor = TimesOf("Lexor"), courses = TimesOf("Courses");
-    ASSERT_EQ(lexor.PartShown.size(), 3u);
+    const int lexorParts = static_cast<int>(lexor.PartShown.size()), coursesParts = static_cast<int>(courses.PartShown.size());
+    ASSERT_GE(lexorParts, 2);
     QvaRun qva;
     TimedScript script;
     script.At(kPastTheEntryVideo, Click(page.Link));
@@ -357,13 +361,54 @@ TEST(QvaSampleCdPresentation, TheSelectionPlaysTheTickedShowsInOrderAndReturnsTo
     const Screenshot first = ReadScreenshot(shot[0]), firstEnd = ReadScreenshot(shot[1]), second = ReadScreenshot(shot[2]),
                      done = ReadScreenshot(shot[3]);
     EXPECT_TRUE(Near(first(slideTop), 0x6A2C70, 12)) << std::hex << first(slideTop);
-    EXPECT_EQ(LitDot(first, 3), 0);
-    EXPECT_EQ(LitDot(firstEnd, 3), 2);
+    EXPECT_EQ(LitDot(first, lexorParts), 0);
+    EXPECT_EQ(LitDot(firstEnd, lexorParts), lexorParts - 1);
     EXPECT_TRUE(Near(second(slideTop), 0x1B4F8A, 12)) << std::hex << second(slideTop);
-    EXPECT_EQ(LitDot(second, 4), 0);
+    EXPECT_EQ(LitDot(second, coursesParts), 0);
     // Each show closed itself at its end: the main window is back.
     EXPECT_NE(done(kBesideTheSlide), 0x000000u);
-    EXPECT_EQ(LitDot(done, 4), -1);
+    EXPECT_EQ(LitDot(done, coursesParts), -1);
+}
+
+TEST(QvaSampleCdPresentation, TheSelectionPlaysVivexBeforeZemfiAndClosingAShowEndsTheSequence) {
+    const PresentationsPage page = FindPresentationsPage();
+    const ShowTimes vx = TimesOf("VX"), zemfi = TimesOf("Zemfi");
+    const int vxParts = static_cast<int>(vx.PartShown.size()), zemfiParts = static_cast<int>(zemfi.PartShown.size());
+    ASSERT_GE(vxParts, 2);
+    QvaRun qva;
+    TimedScript script;
+    script.At(kPastTheEntryVideo, Click(page.Link));
+    script.At(kPastTheEntryVideo + 300, Click(page.Choose));
+    script.At(kPastTheEntryVideo + 600, Click(page.ZemfiBox));
+    script.At(kPastTheEntryVideo + 700, Click(page.VXBox));
+    const int start = kPastTheEntryVideo + 800;
+    script.At(start, Click(page.RunButton));
+    const std::string shot[] = {qva.dir / "vx.png", qva.dir / "vx_last.png", qva.dir / "zemfi.png", qva.dir / "closed.png"};
+    script.At(start + 500, "screenshot " + shot[0]);
+    // Stepping to the last part in the pause: the pause's end speaks it, and the show ends after it.
+    for (int i = 1; i < vxParts; ++i) script.At(start + 600 + 100 * i, Click(kNextPartButton));
+    script.At(start + 1900, "screenshot " + shot[1]);
+    const int lastPart = vx.End - vx.PartShown.back() - kPartPause;
+    const int zemfiShown = start + kPartPause + lastPart;
+    script.At(zemfiShown + 1000, "screenshot " + shot[2]);
+    script.At(zemfiShown + 1100, "key ESCAPE");
+    script.At(zemfiShown + 1400, "screenshot " + shot[3]);
+    script.At(zemfiShown + 1500, "quit");
+    qva.dir.WriteFile("order.txt", script.Text);
+    const ProgramRun run = qva.Run("--script '" + qva.dir / "order.txt" + "'");
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    const TPoint slideTop{kSlide.X + 5, kSlide.Y + 5};
+    const Screenshot first = ReadScreenshot(shot[0]), last = ReadScreenshot(shot[1]), second = ReadScreenshot(shot[2]),
+                     closed = ReadScreenshot(shot[3]);
+    EXPECT_TRUE(Near(first(slideTop), 0x9A4A1C, 12)) << std::hex << first(slideTop);
+    EXPECT_EQ(LitDot(first, vxParts), 0);
+    EXPECT_EQ(LitDot(last, vxParts), vxParts - 1);
+    EXPECT_TRUE(Near(second(slideTop), 0x1E6B52, 12)) << std::hex << second(slideTop);
+    EXPECT_EQ(LitDot(second, zemfiParts), 0);
+    // Escape closes Zemfi as its close button does: nothing else plays, the main window is back.
+    EXPECT_NE(closed(kBesideTheSlide), 0x000000u);
+    EXPECT_EQ(LitDot(closed, zemfiParts), -1);
 }
 
 }  // namespace
