@@ -24,7 +24,7 @@ namespace {
 constexpr int kSentenceTimeoutMs = 30000;
 // Sentences spoken at the same time: the synthesiser is single-threaded and quick, and the
 // machines that build the CD are often busy with the compiler.
-constexpr size_t kParallelVoices = 3;
+constexpr size_t kParallelVoices = 4;
 // Below this a sample counts as silence when the synthesiser's lead-in and tail are cut.
 constexpr int kSilenceLevel = 96;
 // Speaking rate in words per minute: a little slower than the synthesiser's default, for learners.

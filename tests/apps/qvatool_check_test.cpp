@@ -85,8 +85,18 @@ TEST(QvatoolCheck, EachDamageIsFoundAndNamed) {
         {"a missing slide", [](const TempDir& cd) { Remove(cd, kData + "Default/Slides/Lexor/02.bmp"); },
          kData + "Default/_Wav/Lexor/Lexor.Dfx: part \"2\": no slide \"Slides\\Lexor\\02.bmp\" in \"EN\" or \"Default\""},
         {"bookmarks out of order",
-         [](const TempDir& cd) { Replace(cd, kData + "Default/_Wav/Courses/Courses.Msc", "Time = 7.54", "Time = 1.54"); },
-         kData + "Default/_Wav/Courses/Courses.Msc: bookmark \"3\" at 1.54 s comes after \"2\" at 4.12 s"},
+         [](const TempDir& cd) {
+             // The narration's times come from the synthesiser: the third bookmark is moved before
+             // the first, whatever they are.
+             const std::string file = kData + "Default/_Wav/Courses/Courses.Msc";
+             std::string text = cd.ReadFile(file);
+             size_t at = text.find("Time = ");
+             for (int i = 0; i < 2 && at != std::string::npos; ++i) at = text.find("Time = ", at + 1);
+             ASSERT_NE(at, std::string::npos);
+             text.replace(at, text.find('\n', at) - at, "Time = 0.1");
+             cd.WriteFile(file, text);
+         },
+         kData + "Default/_Wav/Courses/Courses.Msc: bookmark \"3\" at 0.10 s comes after \"2\" at "},
         {"a bookmark past the sound's end",
          [](const TempDir& cd) {
              const std::string file = kData + "Default/_Wav/Lexor/Lexor.Msc";
