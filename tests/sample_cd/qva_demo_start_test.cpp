@@ -2,22 +2,36 @@
 // hotspot, the flags dialog for the installation language, the CD's setup installing the course
 // data on the C: drive and recording it in WIN.INI, and the course dispatcher started on the
 // rearranged course folder. A second start finds the installation and only starts the dispatcher.
-// Also the page a hotspot opens, handed to the desktop's opener (a recording stand-in here).
+// Also the page a hotspot opens, handed to the desktop's opener (a recording stand-in here); a demo
+// the CD's access data refuses; and the main course demo through its run configuration: the
+// components chosen in the selection dialog, the files installed, the course program started.
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/flag_form.h"
 #include "app/hidden_form.h"
 #include "app/presentation_settings.h"
+#include "app/requirements_form.h"
 #include "browsing/demo_main.h"
+#include "browsing/outline_object.h"
 #include "browsing/mv_hotspot.h"
 #include "media/rich_text.h"
+#include "core/strings.h"
+#include "runtime/compressed_stream.h"
+#include "runtime/lookup_form.h"
+#include "runtime/sel_inst_form.h"
+#include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 namespace qva::test {
 namespace {
@@ -144,6 +158,203 @@ TEST(QvaCourseDemo, TheReadMeHotspotHandsThePageOfTheLanguageToTheDesktop) {
     ASSERT_TRUE(opened.ends_with("/EN/readme.htm\n")) << opened;
     opened.pop_back();
     EXPECT_TRUE(std::filesystem::equivalent(opened, SampleCdFolder() / "QVA" / "QVA" / "QVADemo" / "EN" / "readme.htm"));
+}
+
+// ---- the demo runner's road and a refused demo ---------------------------------------------------
+
+TPoint Middle(const TControl& c) { return c.ClientToScreen({c.Width() / 2, c.Height() / 2}); }
+
+// A stretch of the screen as its pixels, so that what one run shows can be compared with another.
+struct Area {
+    TRect Rect;
+    template <typename PixelAt>
+    std::vector<uint32_t> Pixels(PixelAt&& at) const {
+        std::vector<uint32_t> out;
+        for (int y = Rect.Top; y < Rect.Bottom; ++y)
+            for (int x = Rect.Left; x < Rect.Right; ++x) out.push_back(at(x, y));
+        return out;
+    }
+};
+
+Area AreaOf(const TControl& c) {
+    const TPoint p = c.ClientToScreen({0, 0});
+    return {{p.X, p.Y, p.X + c.Width(), p.Y + c.Height()}};
+}
+
+// Where the demos page and the windows it opens show what a user clicks, and what the refusal
+// notice shows, found by doing it on the CD in this process.
+struct DemoRunnerPlaces {
+    TPoint MainCourse, TestPreparation;
+    // The refusal notice: its OK button, its message as drawn and that message's text.
+    TPoint NoticeOk;
+    Area NoticeMessage;
+    std::vector<uint32_t> NoticePixels;
+    std::string NoticeText;
+    // The selection dialog: the first available component, the ">" button, OK; the selected side.
+    TPoint FirstComponent, MoveRight, SelectionOk;
+    Area SelectedSide;
+    // The course's lessons as the CD holds them, expanded.
+    std::string Lessons;
+};
+
+DemoRunnerPlaces FindDemoRunnerPlaces() {
+    DemoRunnerPlaces places;
+    SampleCdRig cd;
+    Settings().CurrentLanguage = "EN";
+    cd.rig.app.CreateForm<TDemoHiddenForm>();
+    cd.Settle();
+    T_DemoMain* window = MainWindow();
+    if (!window) {
+        ADD_FAILURE() << "no main window";
+        return places;
+    }
+    window->DemoVersionsBtnClick(window);
+    cd.Settle();
+    places.MainCourse = HotspotOf(*window, "Action = daRunDemoVX end");
+    places.TestPreparation = HotspotOf(*window, "Action = daRunDemoZemfi end");
+
+    // Each modal window is read at the first idle moment of its loop and closed as a user would not
+    // (so that nothing is installed here).
+    cd.rig.app.OnIdle = [&](TObject*, bool& done) {
+        done = false;
+        TForm* active = cd.rig.screen.ActiveForm();
+        if (auto* notice = dynamic_cast<TRequiremensForm*>(active); notice && notice->ModalResult() == mrNone) {
+            cd.rig.Pump();
+            places.NoticeOk = Middle(*notice->CloseBtn);
+            places.NoticeMessage = AreaOf(*notice->MsgLabel);
+            places.NoticePixels = places.NoticeMessage.Pixels([&](int x, int y) { return cd.Pixel(x, y); });
+            places.NoticeText = Trim(notice->MsgLabel->Caption());
+            notice->SetModalResult(mrOk);
+        } else if (auto* selection = dynamic_cast<TSelInstForm*>(active); selection && selection->ModalResult() == mrNone) {
+            cd.rig.Pump();
+            TObjectOutline& from = *selection->FromOln;
+            if (from.RowCount() < 1) ADD_FAILURE() << "no components to choose";
+            // On the text of the first row, right of its button.
+            places.FirstComponent = from.ClientToScreen({30, from.DefaultRowHeight() / 2});
+            places.MoveRight = Middle(*selection->MoveFrom);
+            places.SelectionOk = Middle(*selection->BitBtn1);
+            places.SelectedSide = AreaOf(*selection->ToOln);
+            selection->SetModalResult(mrCancel);
+        }
+    };
+    // Demo starts come at least 2 s apart; the last one may have been on the clock of an earlier rig.
+    LastRunTick() = 0;
+    cd.rig.sys.VirtualClock().Advance(2500);
+    cd.rig.sys.InjectClick(places.TestPreparation.X, places.TestPreparation.Y);
+    cd.Settle();
+    cd.rig.sys.VirtualClock().Advance(2500);
+    cd.rig.sys.InjectClick(places.MainCourse.X, places.MainCourse.Y);
+    cd.Settle();
+    cd.rig.app.OnIdle = nullptr;
+    const std::unique_ptr<TVirtStream> lessons = OpenVirtFile(cd.command.ProgramFile.substr(0, 3) + "QVA\\VX5\\data\\lessons.txt");
+    places.Lessons.resize(static_cast<size_t>(lessons->GetSize()));
+    lessons->Read(places.Lessons.data(), lessons->GetSize());
+    EXPECT_FALSE(places.NoticePixels.empty()) << "no refusal notice";
+    EXPECT_FALSE(places.SelectedSide.Rect.IsEmpty()) << "no selection dialog";
+    return places;
+}
+
+std::string Screenshot(const std::string& file) { return "screenshot " + file + "\n"; }
+
+// The screenshot a run wrote, as a pixel reader.
+struct Shot {
+    TPngImage Png;
+    explicit Shot(const std::string& file) : Png(ReadPng(file)) { EXPECT_FALSE(Png.Empty()) << "no screenshot " << file; }
+    uint32_t operator()(int x, int y) const { return Png.Pixel(x, y); }
+    uint32_t operator()(TPoint p) const { return Png.Pixel(p.X, p.Y); }
+};
+
+TEST(QvaDemoRunner, ADemoTheAccessDataRefusesShowsItsNoticeAndChangesNothing) {
+    const DemoRunnerPlaces places = FindDemoRunnerPlaces();
+    // The sample CD's edition has no test-preparation demo and says so.
+    EXPECT_EQ(places.NoticeText, "Not on this CD");
+    TempDir dir;
+    const std::string before = dir / "before.png", notice = dir / "notice.png", after = dir / "after.png";
+    dir.WriteFile("refused.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(ButtonMiddle(tb_DemoVersions)) +
+                                     "wait 500\nmove 600 600\nwait 100\n" + Screenshot(before) + Click(places.TestPreparation) +
+                                     "wait 500\n" + Screenshot(notice) + Click(places.NoticeOk) + "wait 300\nmove 600 600\nwait 100\n" +
+                                     Screenshot(after) + "quit\n");
+    const ProgramRun run = RunProgram(QvaCommand(dir, dir / "refused.txt"));
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+
+    const Shot shown(notice), was(before), is(after);
+    // The notice over the page, with the message this process showed.
+    EXPECT_TRUE(places.NoticeMessage.Pixels(shown) == places.NoticePixels);
+    EXPECT_FALSE(places.NoticeMessage.Pixels(was) == places.NoticePixels);
+    // Its OK closed it, and the screen is as it was: the page kept, nothing opened or started.
+    EXPECT_TRUE(is.Png.Rgb == was.Png.Rgb);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "qva" / "drive_c" / "WINDOWS" / "Qva"));
+}
+
+// What identifies an installed file's contents on the disk: writing it again changes its change time.
+std::map<std::string, std::pair<ino_t, struct timespec>> Identities(const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<ino_t, struct timespec>> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat st{};
+        if (entry.is_regular_file() && ::stat(entry.path().c_str(), &st) == 0)
+            out[std::filesystem::relative(entry.path(), folder).string()] = {st.st_ino, st.st_ctim};
+    }
+    return out;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(QvaDemoRunner, TheMainCourseInstallsTheChosenComponentsAndStartsTheCourseAndASecondRunCopiesNothing) {
+    const DemoRunnerPlaces places = FindDemoRunnerPlaces();
+    TempDir dir;
+    // The same session twice on the same user folders: choose the whole course, OK.
+    auto session = [&](const std::string& tag) {
+        const std::string shot = dir / tag;
+        dir.WriteFile(tag + ".txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(ButtonMiddle(tb_DemoVersions)) +
+                                        "wait 500\nmove 600 600\nwait 100\n" + Screenshot(shot + "_page.png") +
+                                        Click(places.MainCourse) + "wait 500\n" + Screenshot(shot + "_offered.png") +
+                                        Click(places.FirstComponent) + "wait 100\n" + Click(places.MoveRight) + "wait 100\n" +
+                                        Screenshot(shot + "_chosen.png") + Click(places.SelectionOk) +
+                                        "wait 1000\nmove 600 600\nwait 100\n" + Screenshot(shot + "_back.png") + "quit\n");
+        return RunProgram(QvaCommand(dir, dir / (tag + ".txt")));
+    };
+    const std::filesystem::path installed = dir.path() / "data" / "qva" / "drive_c" / "WINDOWS" / "Qva";
+
+    const ProgramRun first = session("first");
+    ASSERT_EQ(first.code, 0) << first.output;
+    // The stand-in course program ran with the data name of the edition's main demo.
+    EXPECT_EQ(Count(first.output, "QVA course demo started for VX5_A7\n"), 1u) << first.output;
+    {
+        const Shot offered(dir / "first_offered.png"), chosen(dir / "first_chosen.png"), page(dir / "first_page.png"),
+            back(dir / "first_back.png");
+        // Nothing selected at first; the chosen course then shows on the selected side.
+        const std::vector<uint32_t> empty = places.SelectedSide.Pixels(offered);
+        EXPECT_NE(std::count(empty.begin(), empty.end(), 0xFFFFFFu), 0);
+        EXPECT_FALSE(places.SelectedSide.Pixels(chosen) == empty);
+        // When the course has started, the presentation is back as it was.
+        EXPECT_TRUE(back.Png.Rgb == page.Png.Rgb);
+    }
+    // The course's files, the compressed ones expanded, on the C: drive of these settings.
+    EXPECT_EQ(ReadText(installed / "data" / "lessons.txt"), places.Lessons);
+    EXPECT_NE(ReadText(installed / "data" / "words.txt").find("\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(installed / "course.sh"));
+    const auto firstFiles = Identities(installed);
+
+    const ProgramRun second = session("second");
+    ASSERT_EQ(second.code, 0) << second.output;
+    EXPECT_EQ(Count(second.output, "QVA course demo started for VX5_A7\n"), 1u) << second.output;
+    // Everything was there already: no file written again, none added.
+    const auto secondFiles = Identities(installed);
+    ASSERT_EQ(secondFiles.size(), firstFiles.size());
+    for (const auto& [file, identity] : firstFiles) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(secondFiles.count(file), 1u);
+        EXPECT_EQ(secondFiles.at(file).first, identity.first);
+        EXPECT_TRUE(SameTime(secondFiles.at(file).second, identity.second));
+    }
+    EXPECT_TRUE(Shot(dir / "second_back.png").Png.Rgb == Shot(dir / "second_page.png").Png.Rgb);
 }
 
 }  // namespace
