@@ -1,7 +1,7 @@
 // qva on the sample CD, as a user starts it (no --cd: the sample CD is the default): the main window
 // opens at the start topic, and a scripted click on a jump hotspot, Back, Forward and Home move
-// through the title; the compass opens the catalogue outline, whose entry shows its topic. Checked
-// on the screenshots the runs write.
+// through the title; the compass opens the catalogue outline, whose entry shows its topic; Exit and
+// the start topic's closing hotspot end the program. Checked on the screenshots the runs write.
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/hidden_form.h"
@@ -11,6 +11,7 @@
 #include "media/media_script.h"
 #include "media/presentation_form.h"
 #include "media/slide_show_dlg.h"
+#include "platform/instance_names.h"
 #include "runtime/context.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -409,6 +411,56 @@ TEST(QvaSampleCdPresentation, TheSelectionPlaysVivexBeforeZemfiAndClosingAShowEn
     // Escape closes Zemfi as its close button does: nothing else plays, the main window is back.
     EXPECT_NE(closed(kBesideTheSlide), 0x000000u);
     EXPECT_EQ(LitDot(closed, zemfiParts), -1);
+}
+
+// ---- the end of the program ----------------------------------------------------------------------
+
+// The start topic's closing hotspot lies below what the viewer first shows: its scroll bar's thumb
+// dragged to the bottom brings it into view.
+constexpr TPoint kStartTopicThumb{874, 300}, kThumbDraggedDown{874, 760};
+
+TEST(QvaSampleCd, ExitAndTheClosingHotspotOfTheStartTopicEndTheProgramAndLeaveNothingBehind) {
+    TPoint closing;
+    {
+        SampleCdRig cd;
+        Settings().CurrentLanguage = "EN";
+        cd.rig.app.CreateForm<TDemoHiddenForm>();
+        cd.Settle();
+        T_DemoMain* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        cd.rig.sys.InjectMouseDown(kStartTopicThumb.X, kStartTopicThumb.Y);
+        cd.rig.sys.InjectMouseMove(kThumbDraggedDown.X, kThumbDraggedDown.Y, ssLeft);
+        cd.rig.sys.InjectMouseUp(kThumbDraggedDown.X, kThumbDraggedDown.Y);
+        cd.Settle();
+        closing = HotspotWithCommand(*window, "daCloseApplication");
+        const TPoint viewer = window->Medview->ClientToScreen({0, 0});
+        ASSERT_LT(closing.Y, viewer.Y + window->Medview->Height()) << "the closing hotspot is out of view";
+    }
+    const std::string scrolled = "drag " + std::to_string(kStartTopicThumb.X) + " " + std::to_string(kStartTopicThumb.Y) + " " +
+                                 std::to_string(kThumbDraggedDown.X) + " " + std::to_string(kThumbDraggedDown.Y) + "\nwait 100\n";
+    const struct {
+        const char* Road;
+        std::string Steps;
+    } roads[] = {{"the Exit button", Click(ButtonMiddle(tb_Exit))}, {"the closing hotspot", scrolled + Click(closing)}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        QvaRun qva;
+        const std::string before = qva.dir / "before.png", after = qva.dir / "after.png";
+        // The script would go on after the click: the program ends first, so the rest never plays.
+        qva.dir.WriteFile("exit.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\nscreenshot " + before + "\n" +
+                                          road.Steps + "wait 500\nscreenshot " + after + "\nquit\n");
+        const ProgramRun run = qva.Run("--script '" + qva.dir / "exit.txt" + "'");
+        // A normal end, with nothing to say (under the sanitizers: no error, no leak).
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(std::filesystem::exists(before));
+        EXPECT_FALSE(std::filesystem::exists(after));
+        // The presentation's name is free again and no socket of it is left in the runtime folder.
+        const std::string runtime = qva.dir / "runtime";
+        EXPECT_FALSE(platform::CreateSocketInstanceNames(runtime + "/qva")->IsClaimed("TDemoHiddenForm"));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(runtime))
+            EXPECT_FALSE(entry.is_socket()) << entry.path();
+    }
 }
 
 }  // namespace
