@@ -1,10 +1,13 @@
 // Two real qva processes on the desktop backend (SDL's offscreen driver, so no desktop is needed):
 // while the first shows a CD made here, each later start hands over to it and exits at once
 // without a window; the first hears of every one (its diagnostic log says so) and goes on until
-// it is closed, after which the presentation's class is free again.
+// it is closed, after which the presentation's class is free again. On the sample CD the first
+// goes on showing its start topic as if nobody had started a second.
 #include "core/resource_header.h"
 #include "core/stream.h"
 #include "platform/instance_names.h"
+#include "support/png_image.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +61,15 @@ struct SecondStartTest : ::testing::Test {
         std::ofstream(file, std::ios::binary) << binary.DataString();
     }
 
-    // Starts qva on the CD with its data folder below `home`, output to `home`.out.
-    pid_t Start(const std::string& home, std::vector<std::string> args) {
+    // Starts qva on the CD (the one made here unless named) with its data folder below `home`,
+    // output to `home`.out.
+    pid_t Start(const std::string& home, std::vector<std::string> args, const fs::path& cd = {}) {
         std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                         "XDG_RUNTIME_DIR=" + runtime, "XDG_DATA_HOME=" + (dir / home).string(),
                                         "XDG_CONFIG_HOME=" + (dir / home / "config").string()};
         for (char** e = environ; *e; ++e)
             if (std::string(*e).rfind("SDL_", 0) != 0 && std::string(*e).rfind("XDG_", 0) != 0) env.push_back(*e);
-        args.insert(args.begin(), {QVA_EXE, "--cd", (dir / "cd").string()});
+        args.insert(args.begin(), {QVA_EXE, "--cd", (cd.empty() ? dir / "cd" : cd).string()});
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         for (std::string& e : env) envp.push_back(e.data());
@@ -80,6 +84,12 @@ struct SecondStartTest : ::testing::Test {
         const int error = posix_spawn(&pid, QVA_EXE, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return error == 0 ? pid : -1;
+    }
+    bool WaitForClaim(platform::InstanceNames& names) const {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!names.IsClaimed("TDemoHiddenForm") && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return names.IsClaimed("TDemoHiddenForm");
     }
     static int Wait(pid_t pid) {
         int status = 0;
@@ -101,10 +111,7 @@ TEST_F(SecondStartTest, ALaterStartRaisesTheRunningOneAndExitsAtOnce) {
     const pid_t first = Start("first", {"--quit-after", "120000"});
     ASSERT_GT(first, 0);
     auto names = platform::CreateSocketInstanceNames(runtime + "/qva");
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!names->IsClaimed("TDemoHiddenForm") && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(names->IsClaimed("TDemoHiddenForm")) << Read("first.out");
+    ASSERT_TRUE(WaitForClaim(*names)) << Read("first.out");
 
     // How fast a later start hands over is measured by bench_startup (BM_SecondStart); here only
     // that each one ends by itself, quietly, once the running one has been told.
@@ -127,5 +134,43 @@ TEST_F(SecondStartTest, ALaterStartRaisesTheRunningOneAndExitsAtOnce) {
     // Closed as the desktop closes a program, it ends normally and gives the class up.
     ::kill(first, SIGTERM);
     EXPECT_EQ(Wait(first), 0) << Read("first.out");
+    EXPECT_FALSE(names->IsClaimed("TDemoHiddenForm"));
+}
+
+TEST_F(SecondStartTest, OnTheSampleCdTheFirstGoesOnShowingItsStartTopic) {
+    // What the start topic looks like when nobody starts a second: the same program without a desktop.
+    const std::string alone = (dir / "alone.png").string();
+    std::ofstream(dir / "alone.txt") << "wait 20000\nscreenshot " << alone << "\nquit\n";
+    fs::create_directories(dir / "alone/runtime");
+    const qva::test::ProgramRun reference = qva::test::RunProgram(
+        "XDG_DATA_HOME='" + (dir / "alone").string() + "' XDG_CONFIG_HOME='" + (dir / "alone/config").string() +
+        "' XDG_RUNTIME_DIR='" + (dir / "alone/runtime").string() + "' '" + QVA_EXE + "' --headless --cd '" + QVA_SAMPLE_CD +
+        "' --script '" + (dir / "alone.txt").string() + "'");
+    ASSERT_EQ(reference.code, 0) << reference.output;
+
+    // The first shows the CD on the desktop backend for 20 s of its time, then takes its picture and
+    // ends; the second comes well within that time.
+    fs::create_directories(dir / "first");
+    const std::string shown = (dir / "shown.png").string(), second = (dir / "second.png").string();
+    const pid_t first = Start("first", {"--after", "20000", "--screenshot", shown}, QVA_SAMPLE_CD);
+    ASSERT_GT(first, 0);
+    auto names = platform::CreateSocketInstanceNames(runtime + "/qva");
+    ASSERT_TRUE(WaitForClaim(*names)) << Read("first.out");
+    const pid_t later = Start("second", {"--after", "100", "--screenshot", second}, QVA_SAMPLE_CD);
+    ASSERT_GT(later, 0);
+    EXPECT_EQ(Wait(later), 0) << Read("second.out");
+    EXPECT_EQ(Read("second.out"), "");
+    // It handed over before any window: it took no picture of its own.
+    EXPECT_FALSE(fs::exists(second));
+    ASSERT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first ended before the second was done; " << Read("first.out");
+
+    EXPECT_EQ(Wait(first), 0) << Read("first.out");
+    EXPECT_EQ(Read("first.out"), "");
+    const std::string log = Read("first/qva/drive_c/first.log");
+    EXPECT_NE(log.find("WM_ACTIVATE_INSTANCE"), std::string::npos) << log;
+    // Brought to the front, it shows what it showed: no second main window, no message.
+    const qva::test::TPngImage expected = qva::test::ReadPng(alone), got = qva::test::ReadPng(shown);
+    ASSERT_FALSE(got.Empty());
+    EXPECT_TRUE(got.Rgb == expected.Rgb);
     EXPECT_FALSE(names->IsClaimed("TDemoHiddenForm"));
 }
