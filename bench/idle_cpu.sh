@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Idle CPU of qva's desktop backend: runs qva in a window on a virtual X server and reads its CPU
 # time (user + system, from /proc) over a 10 s stretch of doing nothing, after start-up has
-# settled, then prints it as a share of the wall time. The target is < 1%.
+# settled (the CD's entry video plays for its 3 s and slides away first, so the stretch begins
+# 6 s in, on the start topic), then prints it as a share of the wall time. The target is < 1%.
+# qva runs with user folders of its own, so that no setting, drive or running instance of the
+# user's changes what is measured.
 # With a form file, qva shows that form (--show-form) and the measure is of a shown form with no
 # timers.
 # Usage: bench/idle_cpu.sh [path/to/qva] [seconds] [form file]
@@ -13,7 +16,7 @@ form_args=""
 if [ -n "${3:-}" ]; then
     form_args="--show-form '$(realpath "$3")'"
 fi
-settle=2
+settle=6
 if ! command -v xvfb-run >/dev/null; then
     echo "idle_cpu: xvfb-run is not installed" >&2
     exit 2
@@ -21,6 +24,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+mkdir -p "$work/config" "$work/data" "$work/cache" "$work/run"
+chmod 700 "$work/run"
+XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/run" \
 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c \
     "'$qva' --window $form_args --quit-after $(((settle + seconds + 2) * 1000)) & echo \$! >'$work/pid'; wait \$!; echo \$? >'$work/rc'" &
 runner=$!

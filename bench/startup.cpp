@@ -4,12 +4,22 @@
 // reports the median wall time of its runs ("median_ms") and the largest peak resident memory of
 // a run ("peak_rss_mb", from the child's resource usage). Goals: under 150 ms and under 60 MB.
 //
+// The first frame is the entry video's: the start topic is painted when the video has played its
+// 3 s and slid away. BM_StartToFirstTopic runs to that moment of program time (4 s), so that its
+// wall time is the start-up, the video's decoding and the topic's first painting, without the 3 s
+// the video is meant to last (a user on the desktop waits those on top). Goal: under 300 ms.
+//
+// BM_CoursesShowPeakMemory plays the sample CD's Courses show to its end (opened from the
+// presentations page, as a user opens it) and reports the process's peak resident memory. Goal:
+// under 80 MB. A screenshot in the show's first part makes sure it did play.
+//
 // BM_SecondStart measures a later start while a presentation runs: from its launch until it has
 // handed over to the running one and ended. Goal: 200 ms.
 //
 // Run: build/release/bench/bench_startup (QVA=path to measure another qva, QVA_CD=another CD,
 // QVA_BENCH_RUNS=how many runs).
 #include "platform/instance_names.h"
+#include "support/png_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +33,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -117,7 +129,9 @@ private:
     bool ready_ = false;
 };
 
-void Measure(benchmark::State& state, const std::vector<std::string>& extra, bool secondStart = false) {
+// `played`, when given, tells after each run whether the run did what is measured.
+void Measure(benchmark::State& state, const std::vector<std::string>& extra, bool secondStart = false,
+             const std::function<bool()>& played = {}) {
     const std::string qva = Setting("QVA", QVA_EXE);
     const std::string cd = Setting("QVA_CD", QVA_SAMPLE_CD);
     if (!fs::exists(fs::path(cd) / "access.tx")) {
@@ -138,15 +152,16 @@ void Measure(benchmark::State& state, const std::vector<std::string>& extra, boo
     }
     std::vector<std::string> args = {"--headless", "--cd", cd};
     args.insert(args.end(), extra.begin(), extra.end());
-    RunQva(qva, args, home);  // warms the file cache and the fonts' cache
+    // Warms the file cache and the fonts' cache (and clears what a check looks at).
+    if (RunQva(qva, args, home).code == 0 && played) played();
     std::vector<double> ms;
     double peak = 0;
     for (auto _ : state) {
         ms.clear();
         for (int i = 0; i < kRuns; ++i) {
             const Run run = RunQva(qva, args, home);
-            if (run.code != 0) {
-                state.SkipWithError("qva did not end normally");
+            if (run.code != 0 || (played && !played())) {
+                state.SkipWithError(run.code != 0 ? "qva did not end normally" : "qva did not do what is measured");
                 running.reset();
                 fs::remove_all(home);
                 return;
@@ -175,6 +190,27 @@ void BM_StartToScreenshot(benchmark::State& state) {
     fs::remove(shot);
 }
 BENCHMARK(BM_StartToScreenshot)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-up to the start topic painted after the entry video, and the end.
+void BM_StartToFirstTopic(benchmark::State& state) { Measure(state, {"--quit-after", "4000"}); }
+BENCHMARK(BM_StartToFirstTopic)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Courses show played to its end: where the presentations button and the show's hotspot lie
+// on the sample CD's 1024 x 768 screen, and a point beside the slide that the presentation window
+// covers with black while it shows.
+void BM_CoursesShowPeakMemory(benchmark::State& state) {
+    const fs::path base = fs::temp_directory_path() / ("qva_bench_show_" + std::to_string(::getpid()));
+    const std::string script = base.string() + ".txt", shot = base.string() + ".png";
+    std::ofstream(script) << "wait 4000\nclick 748 126\nwait 500\nclick 158 288\nwait 1000\nscreenshot " << shot
+                          << "\nwait 120000\nkey ESCAPE\nwait 500\nquit\n";
+    Measure(state, {"--script", script}, false, [&] {
+        const qva::test::TPngImage png = qva::test::ReadPng(shot);
+        fs::remove(shot);
+        return !png.Empty() && png.Pixel(132, 384) == 0x000000u;
+    });
+    fs::remove(script);
+}
+BENCHMARK(BM_CoursesShowPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A later start while the presentation runs: it asks the running one to come to the front and ends.
 void BM_SecondStart(benchmark::State& state) { Measure(state, {}, true); }
