@@ -1,8 +1,10 @@
 // qva's start as a user meets it: a whole process on the sample CD, from its launch to its first
 // painted frame (headless, asked to close at program time 0: the hidden window has made the first
 // jump and the loop has composed and presented the screen once), then its end. Each benchmark
-// reports the median wall time of its runs ("median_ms") and the largest peak resident memory of
-// a run ("peak_rss_mb", from the child's resource usage). Goals: under 150 ms and under 60 MB.
+// reports the median wall time of its runs ("median_ms"), the median processor time of a run
+// ("median_cpu_ms", user and system: the wall time of an idle machine, about) and the largest peak
+// resident memory of a run ("peak_rss_mb"), both from the child's resource usage. Goals: under
+// 150 ms and under 60 MB.
 //
 // The first frame is the entry video's: the start topic is painted when the video has played its
 // 3 s and slid away. BM_StartToFirstTopic runs to that moment of program time (4 s), so that its
@@ -55,6 +57,7 @@ std::string Setting(const char* name, const std::string& fallback) {
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0;  // user and system time of the process: what the run costs on a busy machine
     double peakMb = 0;
     int code = -1;
 };
@@ -97,6 +100,8 @@ Run RunQva(const std::string& qva, const std::vector<std::string>& args, const f
         if (::wait4(pid, &status, 0, &usage) == pid) {
             run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+            auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+            run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
             run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
@@ -154,10 +159,11 @@ void Measure(benchmark::State& state, const std::vector<std::string>& extra, boo
     args.insert(args.end(), extra.begin(), extra.end());
     // Warms the file cache and the fonts' cache (and clears what a check looks at).
     if (RunQva(qva, args, home).code == 0 && played) played();
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     double peak = 0;
     for (auto _ : state) {
         ms.clear();
+        cpuMs.clear();
         for (int i = 0; i < kRuns; ++i) {
             const Run run = RunQva(qva, args, home);
             if (run.code != 0 || (played && !played())) {
@@ -167,13 +173,16 @@ void Measure(benchmark::State& state, const std::vector<std::string>& extra, boo
                 return;
             }
             ms.push_back(run.ms);
+            cpuMs.push_back(run.cpuMs);
             peak = std::max(peak, run.peakMb);
         }
     }
     running.reset();
     fs::remove_all(home);
     std::sort(ms.begin(), ms.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["median_cpu_ms"] = cpuMs[cpuMs.size() / 2];
     state.counters["fastest_ms"] = ms.front();
     state.counters["peak_rss_mb"] = peak;
     state.SetLabel(std::to_string(kRuns) + " runs");
