@@ -22,9 +22,10 @@ namespace {
 
 // A synthesiser that takes longer than this over one sentence is taken to be stuck.
 constexpr int kSentenceTimeoutMs = 30000;
-// Sentences spoken at the same time: the synthesiser is single-threaded and quick, and the
-// machines that build the CD are often busy with the compiler.
-constexpr size_t kParallelVoices = 4;
+// Sentences spoken at the same time: each run of the synthesiser spends much of its time starting
+// up and waiting rather than computing, and the machines that build the CD are often busy with
+// the compiler.
+constexpr size_t kParallelVoices = 6;
 // Below this a sample counts as silence when the synthesiser's lead-in and tail are cut.
 constexpr int kSilenceLevel = 96;
 // Speaking rate in words per minute: a little slower than the synthesiser's default, for learners.
@@ -107,23 +108,23 @@ void TNarrator::FallBack(const std::string& why) {
     synthesising_ = false;
 }
 
-std::vector<std::vector<int16_t>> TNarrator::Speak(const std::vector<std::string>& sentences, const std::string& voice) {
+std::vector<std::vector<int16_t>> TNarrator::Speak(const std::vector<TUtterance>& utterances) {
     if (synthesising_) {
         try {
-            return Synthesise(sentences, voice);
+            return Synthesise(utterances);
         } catch (const std::exception& e) {
             FallBack(e.what());
         }
     }
     std::vector<std::vector<int16_t>> spoken;
-    for (size_t i = 0; i < sentences.size(); ++i) spoken.push_back(Tone(WordCount(sentences[i]), i % 2 ? 118.0 : 132.0));
+    for (size_t i = 0; i < utterances.size(); ++i) spoken.push_back(Tone(WordCount(utterances[i].Text), i % 2 ? 118.0 : 132.0));
     return spoken;
 }
 
 // Each sentence goes to the synthesiser in a file of its own, so that no text can be taken for an
 // option, and comes back as a WAV file whose samples are counted here: the bookmarks of a show
 // stand where its sentences really begin.
-std::vector<std::vector<int16_t>> TNarrator::Synthesise(const std::vector<std::string>& sentences, const std::string& voice) {
+std::vector<std::vector<int16_t>> TNarrator::Synthesise(const std::vector<TUtterance>& utterances) {
     if (scratch_.empty()) scratch_ = MakeScratchFolder();
     struct TJob {
         size_t Index;
@@ -136,7 +137,8 @@ std::vector<std::vector<int16_t>> TNarrator::Synthesise(const std::vector<std::s
             throw qva::Exception(synthesiser_ + " did not finish a sentence within " + std::to_string(kSentenceTimeoutMs / 1000) + " s");
         }
         if (job.Process->ExitCode() != 0)
-            throw qva::Exception(synthesiser_ + " -v " + voice + " ended with code " + std::to_string(job.Process->ExitCode()));
+            throw qva::Exception(synthesiser_ + " -v " + utterances[job.Index].Voice + " ended with code " +
+                                 std::to_string(job.Process->ExitCode()));
     };
     // Stops whatever still runs when a sentence fails, so nothing outlives the generator.
     struct TStopAll {
@@ -147,18 +149,17 @@ std::vector<std::vector<int16_t>> TNarrator::Synthesise(const std::vector<std::s
         }
     } stopAll{running};
 
-    const std::string tag = voice + "-";
-    for (size_t i = 0; i < sentences.size(); ++i) {
+    for (size_t i = 0; i < utterances.size(); ++i) {
         if (running.size() == kParallelVoices) {
             finish(running.front());
             running.pop_front();
         }
-        const fs::path text = scratch_ / (tag + std::to_string(i) + ".txt");
-        const fs::path wav = scratch_ / (tag + std::to_string(i) + ".wav");
-        WriteText(text, sentences[i]);
+        const fs::path text = scratch_ / (std::to_string(i) + ".txt");
+        const fs::path wav = scratch_ / (std::to_string(i) + ".wav");
+        WriteText(text, utterances[i].Text);
         std::string error;
         auto process = qva::platform::Process::Start(
-            synthesiser_, {"-v", voice, "-s", std::to_string(kWordsPerMinute), "-w", wav.string(), "-f", text.string()}, error);
+            synthesiser_, {"-v", utterances[i].Voice, "-s", std::to_string(kWordsPerMinute), "-w", wav.string(), "-f", text.string()}, error);
         if (!process) throw qva::Exception(error);
         running.push_back({i, std::move(process)});
     }
@@ -168,9 +169,10 @@ std::vector<std::vector<int16_t>> TNarrator::Synthesise(const std::vector<std::s
     }
 
     std::vector<std::vector<int16_t>> spoken;
-    for (size_t i = 0; i < sentences.size(); ++i) {
-        std::vector<int16_t> samples = TrimSilence(ReadSpeech(scratch_ / (tag + std::to_string(i) + ".wav")));
-        if (samples.empty()) throw qva::Exception(synthesiser_ + " -v " + voice + " said nothing for \"" + sentences[i] + "\"");
+    for (size_t i = 0; i < utterances.size(); ++i) {
+        std::vector<int16_t> samples = TrimSilence(ReadSpeech(scratch_ / (std::to_string(i) + ".wav")));
+        if (samples.empty())
+            throw qva::Exception(synthesiser_ + " -v " + utterances[i].Voice + " said nothing for \"" + utterances[i].Text + "\"");
         spoken.push_back(std::move(samples));
     }
     return spoken;

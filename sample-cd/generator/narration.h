@@ -13,6 +13,12 @@ namespace samplecd {
 // Every narration on the CD is 16-bit mono at this rate, as the CDs of the era carried it.
 constexpr int kNarrationRate = 22050;
 
+// A sentence (UTF-8) and the synthesiser's name of the voice that speaks it ("en", "cs").
+struct TUtterance {
+    std::string Text;
+    std::string Voice;
+};
+
 class TNarrator {
 public:
     // Where the synthesiser is looked for: a bare name is searched on the PATH.
@@ -21,15 +27,16 @@ public:
     TNarrator(const TNarrator&) = delete;
     TNarrator& operator=(const TNarrator&) = delete;
 
-    // Each sentence (UTF-8) spoken in `voice` (the synthesiser's name for it: "en", "cs"), in
-    // order, as samples at kNarrationRate without the silence the synthesiser puts around them.
-    std::vector<std::vector<int16_t>> Speak(const std::vector<std::string>& sentences, const std::string& voice);
+    // Each utterance spoken, in order, as samples at kNarrationRate without the silence the
+    // synthesiser puts around them. All of a CD's sentences go in one call: they are spoken
+    // several at a time.
+    std::vector<std::vector<int16_t>> Speak(const std::vector<TUtterance>& utterances);
 
     // False once the synthesiser was missing or failed and tones took its place.
     bool Synthesising() const { return synthesising_; }
 
 private:
-    std::vector<std::vector<int16_t>> Synthesise(const std::vector<std::string>& sentences, const std::string& voice);
+    std::vector<std::vector<int16_t>> Synthesise(const std::vector<TUtterance>& utterances);
     void FallBack(const std::string& why);
 
     std::string synthesiser_;

@@ -253,7 +253,23 @@ TBitmap TextButton(int w, int h, const std::string& text) {
 void WritePresentations(TCdWriter& cd, const std::string& data) {
     qva::RegisterRichTextClasses();
     qva::RegisterSoundTextClasses();
+    // Every sentence of the CD is spoken first, several at a time; each narration takes its share
+    // in the order they were asked for.
+    std::vector<TUtterance> utterances;
+    for (const TShow& show : Shows()) {
+        for (const TSentence& s : show.Sentences) utterances.push_back({s.English, "en"});
+        if (show.CzechNarration)
+            for (const TSentence& s : show.Sentences) utterances.push_back({s.Czech, "cs"});
+    }
     TNarrator narrator;
+    const std::vector<std::vector<int16_t>> spoken = narrator.Speak(utterances);
+    auto next = spoken.begin();
+    auto take = [&](size_t count) {
+        std::vector<std::vector<int16_t>> part(next, next + static_cast<std::ptrdiff_t>(count));
+        next += static_cast<std::ptrdiff_t>(count);
+        return part;
+    };
+
     for (const TShow& show : Shows()) {
         const std::string base = std::string("\\_Wav\\") + show.Name + "\\" + show.Name;
         std::vector<std::string> english, czech;
@@ -262,7 +278,7 @@ void WritePresentations(TCdWriter& cd, const std::string& data) {
             czech.push_back(s.Czech);
         }
         // The English narration lies in "Default": every language without its own hears it.
-        WriteNarration(cd, data, "Default", base, narrator.Speak(english, "en"), english);
+        WriteNarration(cd, data, "Default", base, take(english.size()), english);
         for (size_t i = 0; i < show.Sentences.size(); ++i) {
             TBitmap slide = Slide(show.Title, show, i, TCodePage::cp1252, show.Sentences[i].Slide);
             cd.WriteBmp(data + "Default\\Slides\\" + show.Name + "\\" + SlideName(i), slide);
@@ -277,7 +293,7 @@ void WritePresentations(TCdWriter& cd, const std::string& data) {
         }
         if (show.CzechNarration) {
             // Spoken in Czech, the show's own words are the subtitles: it has no translations.
-            WriteNarration(cd, data, "CZ", base, narrator.Speak(czech, "cs"), czechTexts);
+            WriteNarration(cd, data, "CZ", base, take(czech.size()), czechTexts);
         } else {
             std::vector<qva::TSentItem> items;
             for (size_t i = 0; i < czechTexts.size(); ++i) items.push_back({static_cast<int32_t>(i + 1), czechTexts[i]});
