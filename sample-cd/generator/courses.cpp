@@ -23,7 +23,7 @@ struct TCourseFolder {
     const char* Source;
     const char* Target;
 };
-constexpr TCourseFolder kCourseFolders[] = {{"vx5", "QVA\\VX5\\"}};
+constexpr TCourseFolder kCourseFolders[] = {{"vx5", "QVA\\VX5\\"}, {"zm1", "QVA\\zm1\\"}};
 
 void BuildCourse(const fs::path& source, const fs::path& out, const TCourseFolder& folder) {
     // The builder writes its book cards beside the sources: it builds from a copy.

@@ -25,6 +25,8 @@ void WriteNavigationPanel(TCdWriter& cd, const std::string& data, const fs::path
 void WriteCourseInstallation(TCdWriter& cd, const fs::path& source, const fs::path& out);
 // The pages the hotspots open (help_pages.cpp).
 void WriteHelpPages(TCdWriter& cd, const std::string& data);
+// The skins of the title and product index forms (index_forms.cpp).
+void WriteIndexForms(TCdWriter& cd, const std::string& data);
 }  // namespace samplecd
 using qva::TCodePage;
 
@@ -34,9 +36,9 @@ namespace {
 const std::string kData = "QVA\\QVA\\QVADemo\\";
 
 // Form files: the source below forms/ and the CD file below the data folder. The main window's form
-// lives only in "Default"; each language has its own home form. The named addresses of the home
-// page and of the presentations look their forms up (the main window hosts neither), so the CD
-// holds both.
+// lives only in "Default"; each language has its own home form and title index. The named addresses
+// of the home page, the topics, the presentations and both indexes look their forms up (the main
+// window hosts none of them), so the CD holds them all.
 struct TFormFile {
     const char* Source;
     const char* Target;
@@ -47,6 +49,10 @@ constexpr TFormFile kForms[] = {
     {"EN/Home/HomeF.txt", "EN\\Home\\HomeF.dfm", false},
     {"CZ/Home/HomeF.txt", "CZ\\Home\\HomeF.dfm", true},
     {"Default/Present/PresentF.txt", "Default\\Present\\PresentF.dfm", false},
+    {"Default/MedView/MVF.txt", "Default\\MedView\\MVF.dfm", false},
+    {"EN/TitlIdx/TitlIdx.txt", "EN\\TitlIdx\\TitlIdx.dfm", true},
+    {"CZ/TitlIdx/TitlIdx.txt", "CZ\\TitlIdx\\TitlIdx.dfm", false},
+    {"Default/ProdIdx/ProdIdx.txt", "Default\\ProdIdx\\ProdIdx.dfm", true},
 };
 
 TCodePage LanguageCodePage(const std::string& target) {
@@ -116,6 +122,7 @@ void Generate(const fs::path& source, const fs::path& out) {
     WriteCourses(source, out);
     WriteCourseInstallation(cd, source, out);
     WriteHelpPages(cd, kData);
+    WriteIndexForms(cd, kData);
     WriteNavigationPanel(cd, kData, source);
     WriteEntryVideo(cd, kData);
 }

@@ -205,6 +205,30 @@ TBitmap NavigationPanel() {
     return b;
 }
 
+// The title index button below the compass: its cells stand on the panel's gradient, so each row
+// draws the slice of the gradient it covers before its face.
+constexpr int kIndexLeft = 15, kIndexTop = 150, kIndexWidth = 74, kIndexHeight = 64;
+
+TBitmap IndexButton() {
+    return CellArray(kIndexWidth, kIndexHeight, 1, 4, [](TCanvas& c, int, int row) {
+        auto at = [](int y) { return Mix(palette::Banner, kSteel, double(y) / 519); };
+        VerticalGradient(c, {0, 0, kIndexWidth, kIndexHeight}, at(kIndexTop), at(kIndexTop + kIndexHeight - 1));
+        const int d = row == br_Down ? 1 : 0;
+        const TColor face = row == br_Hot ? kFaceHot : row == br_Down ? kFaceDown : row == br_Disabled ? kFaceDisabled : kFaceNormal;
+        const TColor ink = row == br_Disabled ? Rgb(0x7A8699) : row == br_Hot ? Rgb(0xFFE39A) : palette::Gold;
+        RoundPanel(c, TRect{2, 2, kIndexWidth - 2, kIndexHeight - 2}.Offset(d, d), 12, face, ink, 2);
+        // An open book over the letters of an index.
+        const int cx = kIndexWidth / 2 + d, top = 10 + d;
+        FillPolygon(c, {{cx - 20, top}, {cx - 1, top + 4}, {cx - 1, top + 24}, {cx - 20, top + 20}}, ink);
+        FillPolygon(c, {{cx + 20, top}, {cx + 1, top + 4}, {cx + 1, top + 24}, {cx + 20, top + 20}}, ink);
+        for (int i = 0; i < 3; ++i) {
+            Fill(c, {cx - 16, top + 6 + 5 * i, cx - 4, top + 7 + 5 * i}, face);
+            Fill(c, {cx + 4, top + 6 + 5 * i, cx + 16, top + 7 + 5 * i}, face);
+        }
+        DrawTextIn(c, TRect{4, 38, kIndexWidth - 4, 58}.Offset(d, d), "A\xE2\x80\x93Z", {14, ink, true});
+    });
+}
+
 // ---- the view's scroll bars
 
 constexpr int kBar = 17;
@@ -258,6 +282,8 @@ void WriteMainWindow(TCdWriter& cd, const std::string& data) {
     cd.WriteBmp(main + "BottomPanel.bmp", pieces[2]);
     cd.WriteBmp(main + "FramerDoBile.bmp", pieces[3]);
     cd.WriteBmp(main + "LeftPanel.bmp", pieces[4]);
+    TBitmap index = IndexButton();
+    cd.WriteBmp(main + "BtIndex.bmp", index);
 
     TBitmap background = TopPanelBackground(), title = SeriesTitle("Language Courses", TCodePage::cp1252),
             qva = QvaButton(), buttons = TopButtons();

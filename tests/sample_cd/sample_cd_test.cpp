@@ -10,6 +10,7 @@
 #include "app/requirements_form.h"
 #include "app/presentation_settings.h"
 #include "browsing/demo_main.h"
+#include "browsing/navigation_form.h"
 #include "core/class_registry.h"
 #include "core/paths.h"
 #include "core/strings.h"
@@ -48,9 +49,12 @@ std::vector<std::string> FormFiles() {
 TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
     SampleCdRig cd;
     const std::vector<std::string> names = FormFiles();
-    // The main window's form lives only in "Default", each language has its home form.
-    EXPECT_EQ(names, (std::vector<std::string>{"CZ\\Home\\HomeF.dfm", "Default\\Main\\DemoMain.dfm",
-                                               "Default\\Present\\PresentF.dfm", "EN\\Home\\HomeF.dfm"}));
+    // The main window's, the topic's and the product index's forms live only in "Default", each
+    // language has its home form and its title index.
+    EXPECT_EQ(names, (std::vector<std::string>{"CZ\\Home\\HomeF.dfm", "CZ\\TitlIdx\\TitlIdx.dfm", "Default\\Main\\DemoMain.dfm",
+                                               "Default\\MedView\\MVF.dfm", "Default\\Present\\PresentF.dfm",
+                                               "Default\\ProdIdx\\ProdIdx.dfm", "EN\\Home\\HomeF.dfm",
+                                               "EN\\TitlIdx\\TitlIdx.dfm"}));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         TForm* form = CreateFormFromFile(name, &cd.rig.app);
@@ -74,6 +78,9 @@ TEST(SampleCd, EveryFormFileReadsWithEverySkinItNames) {
 using namespace mainwin;
 
 uint32_t At(SampleCdRig& cd, TPoint p) { return cd.Pixel(p.X, p.Y); }
+
+// A point of the title index button's face, below the compass on the left panel.
+constexpr TPoint kTitleIndexFace{kPanelLeft + 15 + 8, kPanelTop + 80 + 150 + 32};
 
 class SampleCdMain : public ::testing::TestWithParam<const char*> {};
 
@@ -121,7 +128,22 @@ TEST_P(SampleCdMain, ShowsTheStartTopicInTheSkinnedMainWindowAndFollowsAJumpTher
     cd.Settle();
     EXPECT_EQ(MainWindow(), window);
     EXPECT_EQ(window->CurrentTopicName, "_1_EN_SlideShow");
+    // So do the product index button, Home (the start topic as a topic address) and the title index
+    // button below the compass, which opens the outline of the topics; each address finds its form
+    // in the language's folder or in "Default".
+    cd.rig.sys.InjectClick(ButtonMiddle(tb_ProductIndex).X, ButtonMiddle(tb_ProductIndex).Y);
+    cd.Settle();
+    EXPECT_EQ(window->CurrentTopicName, "_1_EN_Catalog");
+    cd.rig.sys.InjectClick(ButtonMiddle(tb_Home).X, ButtonMiddle(tb_Home).Y);
+    cd.Settle();
+    EXPECT_EQ(window->CurrentTopicName, "_0_MainContents");
+    EXPECT_TRUE(Near(At(cd, kTitleIndexFace), kFaceNormal)) << std::hex << At(cd, kTitleIndexFace);
+    cd.rig.sys.InjectClick(kTitleIndexFace.X, kTitleIndexFace.Y);
+    cd.Settle();
+    EXPECT_TRUE(NavigationForm().Visible());
+    EXPECT_EQ(MainWindow(), window);
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
+    FreeNavigationForm();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SampleCdMain, ::testing::Values("EN", "CZ"),

@@ -64,7 +64,9 @@ TEST_P(SampleCdTitle, EveryTopicShowsWithAllItsHotspotsAndPictures) {
         for (TRichText* text : {viewer->NSRText(), viewer->SRText()})
             for (int k = 0; k < text->ControlCount(); ++k) {
                 if (dynamic_cast<THotspot*>(text->Controls(k))) ++hotspots;
-                if (auto* p = dynamic_cast<TMVPicture*>(text->Controls(k))) EXPECT_EQ(p->PictureError(), "") << p->Picture();
+                if (auto* p = dynamic_cast<TMVPicture*>(text->Controls(k))) {
+                    EXPECT_EQ(p->PictureError(), "") << p->Picture();
+                }
             }
         EXPECT_EQ(hotspots, links.Jumps.size() + links.Actions.size());
         EXPECT_EQ(links.Errors, std::vector<std::string>{});
