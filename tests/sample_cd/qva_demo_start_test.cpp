@@ -2,9 +2,10 @@
 // hotspot, the flags dialog for the installation language, the CD's setup installing the course
 // data on the C: drive and recording it in WIN.INI, and the course dispatcher started on the
 // rearranged course folder. A second start finds the installation and only starts the dispatcher.
-// Also the page a hotspot opens, handed to the desktop's opener (a recording stand-in here); a demo
-// the CD's access data refuses; and the main course demo through its run configuration: the
-// components chosen in the selection dialog, the files installed, the course program started.
+// Also the page, the technical help and a web link of the information page, handed to the desktop's
+// opener (a recording stand-in here); demos the CD's access data refuses; the main course demo
+// through its run configuration: the components chosen in the selection dialog, the files
+// installed, the course program started; and the test-preparation demo the same way.
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/flag_form.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <map>
 #include <vector>
+#include <sstream>
 
 namespace qva::test {
 namespace {
@@ -50,6 +52,8 @@ struct Places {
     TPoint CzechFlag;
     TPoint InfoButton;
     TPoint ReadMe;
+    TPoint TechHelp;
+    TPoint WebLink;
 };
 
 // The middle of the shown hotspot whose command holds `action`, on the screen.
@@ -83,6 +87,8 @@ Places FindPlaces() {
     window->QVABtnClick(window);
     cd.Settle();
     places.ReadMe = HotspotOf(*window, "daHelpOrHtml");
+    places.TechHelp = HotspotOf(*window, "daShowSXTechHelp");
+    places.WebLink = HotspotOf(*window, "http:");
 
     auto* flags = new TFlagForm(Application());
     flags->SetUpFlags();
@@ -143,21 +149,30 @@ TEST(QvaCourseDemo, TheFormsDvdButtonInstallsWithTheSetLanguageAndStartsTheDicti
     EXPECT_EQ(ReadText(c / "Stellix" / "sx_dic" / "started.txt"), "parameter=[DEMO_DVD] course=SX_12 database=no\n");
 }
 
-TEST(QvaCourseDemo, TheReadMeHotspotHandsThePageOfTheLanguageToTheDesktop) {
+TEST(QvaCourseDemo, TheInformationPageHandsItsPageTheTechnicalHelpAndAWebLinkToTheDesktop) {
     const Places places = FindPlaces();
     TempDir dir;
     // The desktop's opener, found first on the search path, notes what it was asked to open.
     dir.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/opened.txt\"\n");
     std::filesystem::permissions(dir.path() / "bin" / "xdg-open", std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
-    dir.WriteFile("page.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(places.InfoButton) + "wait 500\n" + Click(places.ReadMe) +
-                                  "wait 500\nquit\n");
+    dir.WriteFile("page.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(places.InfoButton) + "wait 500\n" +
+                                  Click(places.ReadMe) + "wait 500\n" + Click(places.TechHelp) + "wait 500\n" +
+                                  Click(places.WebLink) + "wait 500\nquit\n");
     const ProgramRun run = RunProgram(QvaCommand(dir, dir / "page.txt", "PATH='" + dir / "bin" + ":'\"$PATH\" "));
     ASSERT_EQ(run.code, 0) << run.output;
-    std::string opened = ReadText(dir.path() / "bin" / "opened.txt");
-    ASSERT_TRUE(opened.ends_with("/EN/readme.htm\n")) << opened;
-    opened.pop_back();
-    EXPECT_TRUE(std::filesystem::equivalent(opened, SampleCdFolder() / "QVA" / "QVA" / "QVADemo" / "EN" / "readme.htm"));
+    // The page of the language, the help from "Default" (English has none of its own), the address
+    // as the hotspot gives it.
+    const std::filesystem::path data = SampleCdFolder() / "QVA" / "QVA" / "QVADemo";
+    std::istringstream opened(ReadText(dir.path() / "bin" / "opened.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(opened, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << opened.str();
+    EXPECT_TRUE(lines[0].ends_with("/EN/readme.htm")) << lines[0];
+    EXPECT_TRUE(std::filesystem::equivalent(lines[0], data / "EN" / "readme.htm"));
+    EXPECT_TRUE(lines[1].ends_with("/Default/hlp/sx_tech.hlp")) << lines[1];
+    EXPECT_TRUE(std::filesystem::equivalent(lines[1], data / "Default" / "hlp" / "sx_tech.hlp"));
+    EXPECT_EQ(lines[2], "http://www.qva-languages.example/courses/");
 }
 
 // ---- the demo runner's road and a refused demo ---------------------------------------------------
@@ -184,7 +199,7 @@ Area AreaOf(const TControl& c) {
 // Where the demos page and the windows it opens show what a user clicks, and what the refusal
 // notice shows, found by doing it on the CD in this process.
 struct DemoRunnerPlaces {
-    TPoint MainCourse, TestPreparation;
+    TPoint MainCourse, TestPreparation, RefusedDemo;
     // The refusal notice: its OK button, its message as drawn and that message's text.
     TPoint NoticeOk;
     Area NoticeMessage;
@@ -212,6 +227,7 @@ DemoRunnerPlaces FindDemoRunnerPlaces() {
     cd.Settle();
     places.MainCourse = HotspotOf(*window, "Action = daRunDemoVX end");
     places.TestPreparation = HotspotOf(*window, "Action = daRunDemoZemfi end");
+    places.RefusedDemo = HotspotOf(*window, "Action = daRunDemoVX1 end");
 
     // Each modal window is read at the first idle moment of its loop and closed as a user would not
     // (so that nothing is installed here).
@@ -240,7 +256,7 @@ DemoRunnerPlaces FindDemoRunnerPlaces() {
     // Demo starts come at least 2 s apart; the last one may have been on the clock of an earlier rig.
     LastRunTick() = 0;
     cd.rig.sys.VirtualClock().Advance(2500);
-    cd.rig.sys.InjectClick(places.TestPreparation.X, places.TestPreparation.Y);
+    cd.rig.sys.InjectClick(places.RefusedDemo.X, places.RefusedDemo.Y);
     cd.Settle();
     cd.rig.sys.VirtualClock().Advance(2500);
     cd.rig.sys.InjectClick(places.MainCourse.X, places.MainCourse.Y);
@@ -266,12 +282,12 @@ struct Shot {
 
 TEST(QvaDemoRunner, ADemoTheAccessDataRefusesShowsItsNoticeAndChangesNothing) {
     const DemoRunnerPlaces places = FindDemoRunnerPlaces();
-    // The sample CD's edition has no test-preparation demo and says so.
+    // The sample CD's edition has no level demos and says so.
     EXPECT_EQ(places.NoticeText, "Not on this CD");
     TempDir dir;
     const std::string before = dir / "before.png", notice = dir / "notice.png", after = dir / "after.png";
     dir.WriteFile("refused.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(ButtonMiddle(tb_DemoVersions)) +
-                                     "wait 500\nmove 600 600\nwait 100\n" + Screenshot(before) + Click(places.TestPreparation) +
+                                     "wait 500\nmove 600 600\nwait 100\n" + Screenshot(before) + Click(places.RefusedDemo) +
                                      "wait 500\n" + Screenshot(notice) + Click(places.NoticeOk) + "wait 300\nmove 600 600\nwait 100\n" +
                                      Screenshot(after) + "quit\n");
     const ProgramRun run = RunProgram(QvaCommand(dir, dir / "refused.txt"));
@@ -355,6 +371,28 @@ TEST(QvaDemoRunner, TheMainCourseInstallsTheChosenComponentsAndStartsTheCourseAn
         EXPECT_TRUE(SameTime(secondFiles.at(file).second, identity.second));
     }
     EXPECT_TRUE(Shot(dir / "second_back.png").Png.Rgb == Shot(dir / "second_page.png").Png.Rgb);
+}
+
+TEST(QvaDemoRunner, TheTestPreparationHotspotInstallsTheChosenComponentsOnDriveCAndStartsItsProgram) {
+    const DemoRunnerPlaces places = FindDemoRunnerPlaces();
+    TempDir dir;
+    // The user picks the whole demo in the selection dialog and confirms; the setup copies it.
+    dir.WriteFile("tests.txt", "wait " + std::to_string(kPastTheEntryVideo) + "\n" + Click(ButtonMiddle(tb_DemoVersions)) +
+                                   "wait 500\n" + Click(places.TestPreparation) + "wait 2000\n" + Click(places.FirstComponent) +
+                                   "wait 300\n" + Click(places.MoveRight) + "wait 300\n" + Click(places.SelectionOk) +
+                                   "wait 5000\nscreenshot " + dir / "after.png" + "\nquit\n");
+    const ProgramRun run = RunProgram(QvaCommand(dir, dir / "tests.txt"));
+    ASSERT_EQ(run.code, 0) << run.output;
+    // Installed below the install root, the group's answers unpacked, and started with the book
+    // card the access data names.
+    const std::filesystem::path root = dir.path() / "data" / "qva" / "drive_c" / "WINDOWS" / "Qva";
+    EXPECT_EQ(ReadText(root / "data" / "answers.txt").substr(0, 9), "Test 1\tb\n");
+    EXPECT_EQ(ReadText(root / "started.txt"), "data=[Zemfi1_DMN_A39] tests=yes\n");
+    // The demos page is back, with no dialog left over it.
+    const TPngImage after = ReadPng(dir.path() / "after.png");
+    const uint32_t kDemosPage = 0xEEF6EE;
+    EXPECT_TRUE(Near(after.Pixel(places.FirstComponent.X, places.FirstComponent.Y), kDemosPage))
+        << std::hex << after.Pixel(places.FirstComponent.X, places.FirstComponent.Y);
 }
 
 }  // namespace
