@@ -111,14 +111,8 @@ TEST_F(SampleCdBrowse, TheCompassOpensTheCatalogueOutlineAndAnEntryShowsItsTopic
 TEST_F(SampleCdBrowse, AnActionTheAccessDataRefusesShowsItsNoticeAndChangesNothing) {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(AccessData(), nullptr);
-    const bool suppressed = AccessData()->SuppressDemos;
-    TScopeExit restore([&] { AccessData()->SuppressDemos = suppressed; });
-    AccessData()->SuppressDemos = true;
-
     Click(ButtonMiddle(tb_DemoVersions));
     ASSERT_EQ(window->CurrentTopicName, kDemosTopic);
-    THotspot* start = Hotspot("Test preparation");
-    ASSERT_NE(start, nullptr);
     // What the notice shows while it is up, read at the first idle moment of its modal loop.
     std::vector<std::string> notices;
     uint32_t noticeBand = 0;
@@ -136,14 +130,35 @@ TEST_F(SampleCdBrowse, AnActionTheAccessDataRefusesShowsItsNoticeAndChangesNothi
         done = false;
     };
     TScopeExit noAnswers([&] { cd.rig.app.OnIdle = nullptr; });
-    Click(*start);
-    EXPECT_EQ(notices, std::vector<std::string>{"Not on this CD"});
-    EXPECT_TRUE(noticeOnTop);
-    EXPECT_TRUE(Near(noticeBand, 0xE8B84A)) << std::hex << noticeBand;
-    // Nothing started, the page stays, the notice went off the screen and no hourglass is left.
-    EXPECT_EQ(window->CurrentTopicName, kDemosTopic);
-    EXPECT_LT(GetRequirementsForm().Left(), 0);
-    EXPECT_NE(cd.rig.screen.Cursor(), crHourGlass);
+    // The CD's access data leaves the level demos out, a hotspot may say by its command that its
+    // action is not on this CD, and an edition without demos refuses the test preparation too.
+    const bool suppressed = AccessData()->SuppressDemos;
+    TScopeExit restore([&] { AccessData()->SuppressDemos = suppressed; });
+    const struct {
+        const char* Hotspot;
+        bool SuppressDemos;
+        const char* Notice;
+    } cases[] = {
+        {"Level 1", false, "Not on this CD"},
+        {"Business English (coming soon)", false, "Action not available on this CD"},
+        {"Test preparation", true, "Not on this CD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Hotspot);
+        notices.clear();
+        noticeOnTop = false;
+        AccessData()->SuppressDemos = c.SuppressDemos;
+        THotspot* hotspot = Hotspot(c.Hotspot);
+        ASSERT_NE(hotspot, nullptr);
+        Click(*hotspot);
+        EXPECT_EQ(notices, std::vector<std::string>{c.Notice});
+        EXPECT_TRUE(noticeOnTop);
+        EXPECT_TRUE(Near(noticeBand, 0xE8B84A)) << std::hex << noticeBand;
+        // Nothing started, the page stays, the notice went off the screen and no hourglass is left.
+        EXPECT_EQ(window->CurrentTopicName, kDemosTopic);
+        EXPECT_LT(GetRequirementsForm().Left(), 0);
+        EXPECT_NE(cd.rig.screen.Cursor(), crHourGlass);
+    }
     EXPECT_EQ(cd.services.Exceptions, std::vector<std::string>{});
 }
 
