@@ -98,8 +98,10 @@ double TMciPlayer::GetPosition() { return MsToSeconds(MediaPlayer()->Position())
 void TMciPlayer::DoPlay() { throw Exception("TMciPlayer.DoPlay: DoPlayRange is working instead"); }
 
 void TMciPlayer::DoStop() {
-    TMediaPlayer* player = MediaPlayer();
-    if (player->Mode() == mpPlaying) player->Stop();
+    // Without a device nothing plays, so there is nothing to stop; windows stop their shows as
+    // they are destroyed, where a failure could not be reported.
+    TMediaPlayer* player = taken_ ? mediaPlayer_.Get() : nullptr;
+    if (player && player->Mode() == mpPlaying) player->Stop();
 }
 
 void TMciPlayer::DoPause() {

@@ -112,6 +112,19 @@ TEST_F(MciPlayerTest, StoppingAPausedDeviceSendsNoStopAndDoPlayIsRefused) {
     }
 }
 
+// Windows stop their shows as they are destroyed: a player whose device is gone, or that never
+// took one, has nothing to stop.
+TEST_F(MciPlayerTest, StoppingWithoutADeviceDoesNothing) {
+    TMciPlayer idle;
+    EXPECT_NO_THROW(idle.StopPlaying());
+    TMciPlayer player;
+    player.SetFileName("E:\\Lesson.Wav");
+    player.PlayBookmarkRange("S1", "S3", Recorder());
+    Run(100);
+    delete GetMciHost()->MediaPlayer;
+    EXPECT_NO_THROW(player.StopPlaying());
+}
+
 TEST_F(MciPlayerTest, TheSharedHostIsOneOffScreenFormWithAButtonlessPlayer) {
     TForm window(&rig.app);
     window.Show();
