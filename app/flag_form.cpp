@@ -3,6 +3,7 @@
 #include "app/install_language.h"
 #include "core/class_registry.h"
 #include "core/format.h"
+#include "platform/virtual_keys.h"
 #include "ui/application.h"
 #include "ui/messages.h"
 
@@ -35,6 +36,15 @@ void TFlagForm::SetUpFlags() {
 }
 
 void TFlagForm::CloseBtnClick(TObject*) { SetModalResult(mrCancel); }
+
+void TFlagForm::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0) {
+        key = 0;
+        CloseBtnClick(this);
+        return;
+    }
+    TSXForm::KeyDown(key, shift);
+}
 
 void TFlagForm::FlagClick(TObject* sender) {
     if (auto* button = dynamic_cast<TComponent*>(sender)) SetModalResult(static_cast<int>(button->Tag()));

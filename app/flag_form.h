@@ -26,6 +26,8 @@ class TFlagForm : public TSXForm {
     void FlagClick(TObject* sender);
 
 protected:
+    // Escape is the close button: no language is picked.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
     void PaintWindow(TCanvas& canvas) override;
     void WMNCHitTest(TMessage& m) override;
 };

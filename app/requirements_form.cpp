@@ -1,6 +1,7 @@
 #include "app/requirements_form.h"
 
 #include "core/class_registry.h"
+#include "platform/virtual_keys.h"
 #include "ui/application.h"
 
 #include <algorithm>
@@ -48,6 +49,15 @@ void TRequiremensForm::FitToMessage() {
 }
 
 void TRequiremensForm::CloseBtnClick(TObject*) { SetModalResult(mrCancel); }
+
+void TRequiremensForm::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0) {
+        key = 0;
+        CloseBtnClick(this);
+        return;
+    }
+    TDemoForm::KeyDown(key, shift);
+}
 
 TRequiremensForm& GetRequirementsForm() {
     if (!TheForm()) TheForm() = new TRequiremensForm(Application());

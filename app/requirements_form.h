@@ -27,6 +27,10 @@ class TRequiremensForm : public TDemoForm {
     void FitToMessage();
 
     void CloseBtnClick(TObject* sender);
+
+protected:
+    // Escape is the OK button: the notice closes.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
 };
 
 // The form, made on first use.

@@ -17,6 +17,7 @@
 #include "media/slide_show_dlg.h"
 #include "navigation/address.h"
 #include "platform/desktop_open.h"
+#include "platform/virtual_keys.h"
 #include "ui/application.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ namespace {
 
 // The window waits off the screen until its first timer tick, so the start is never seen half made.
 constexpr int kOffScreenLeft = -10000;
+// Room kept between a hotspot scrolled into view and the edge of the viewer's box.
+constexpr int kKeyItemRoom = 8;
 constexpr int kPanelWidth = 800;
 constexpr int kPanelHeight = 600;
 constexpr int kSplashWidth = 768;
@@ -147,6 +150,8 @@ void T_DemoMain::FormCreate(TObject*) {
     MainWindowRef() = this;
     SetMainTopicNavigator(this);
     SetCaption("QVA presentation");
+    // Escape reaches the window whichever of its windows has the focus.
+    SetKeyPreview(true);
     // Transparent, as a panel read with the colour none is: what lies under them shows.
     for (TContainerPanel* panel : {MainPanel, TopPanel})
         if (panel) panel->SetNoBackground(true);
@@ -430,13 +435,43 @@ void T_DemoMain::MedviewHotspotClicked(TObject*, int hotspotType, int, bool&) {
         return;
     }
     if (hotspotType != 0) return;
-    TPoint p = Screen() ? Medview->ScreenToClient(Screen()->CursorPos()) : TPoint{};
+    // A hotspot activated from the keyboard is asked for where it lies, not where the pointer is.
+    TPoint p = Medview->KeyClickPoint().value_or(Screen() ? Medview->ScreenToClient(Screen()->CursorPos()) : TPoint{});
     p.Y -= static_cast<int>(std::lround(Medview->NSRHeight()));
     TMVPointInfo info;
     if (!MV_GetPointInfo(Medview->lpMVSR(), p, 0, info)) return;
     // The command is a C string in a buffer of 1025 bytes.
     std::string command = info.Text.substr(0, std::min<size_t>(info.Text.find('\0'), 1025));
     RunHotspotCommand(command);
+}
+
+void T_DemoMain::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0 && Medview && Medview->PopupShowing()) {
+        key = 0;
+        Medview->ClosePopup();
+        return;
+    }
+    TDemoForm::KeyDown(key, shift);
+}
+
+void T_DemoMain::KeyItemChanged(TControl* item) {
+    TDemoForm::KeyItemChanged(item);
+    if (!item || !MVScrollBox || !Medview) return;
+    bool inViewer = false;
+    for (TWinControl* p = item->Parent(); p && !inViewer; p = p->Parent()) inViewer = p == Medview;
+    if (!inViewer) return;
+    // How far to scroll so that [start, start + size) shows in [0, extent), with a little room.
+    const auto need = [](int start, int size, int extent) {
+        if (start < 0) return start - kKeyItemRoom;
+        if (start + size > extent) return std::min(start, start + size - extent + kKeyItemRoom);
+        return 0;
+    };
+    const TPoint at = item->ClientToScreen({0, 0});
+    const TPoint box = MVScrollBox->ClientToScreen({0, 0});
+    if (const int dy = need(at.Y - box.Y, item->Height(), MVScrollBox->ClientHeight()))
+        MVScrollBox->ScrollToVertical(MVScrollBox->VertOffset() + dy);
+    if (const int dx = need(at.X - box.X, item->Width(), MVScrollBox->ClientWidth()))
+        MVScrollBox->ScrollToHorizontal(MVScrollBox->HorzOffset() + dx);
 }
 
 void T_DemoMain::WndProc(TMessage& m) {

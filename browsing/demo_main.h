@@ -151,6 +151,10 @@ class T_DemoMain : public TDemoForm, public TActivationListener, public TTopicNa
 
 protected:
     void WndProc(TMessage& m) override;
+    // Escape closes an open pop-up topic.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+    // A hotspot reached by Tab is scrolled into view.
+    void KeyItemChanged(TControl* item) override;
 
 private:
     void ShowTopic(const std::string& name);

@@ -4,6 +4,7 @@
 #include "core/class_registry.h"
 #include "core/format.h"
 #include "core/published.h"
+#include "core/scope_guard.h"
 #include "media/rich_text.h"
 #include "ui/application.h"
 
@@ -159,6 +160,10 @@ void TMedview::LoadMarkup(TRichText& text, const std::string& markup) {
 void TMedview::SetTopicIndex(int index) {
     const TMVTopic* topic = Topic(index);
     if (!topic) throw EInvalidOperation(Format("TMedview.SetTopicIndex: No topic %d", index));
+    // Someone on the keyboard keeps a mark to go on from: the old topic's hotspot goes with it,
+    // and the change may disable the button that caused it.
+    TWinControl* top = TopLevel();
+    const bool keyed = top->KeyItem() != nullptr;
     ClosePopup();
     topicIndex_ = index;
     LoadMarkup(*nsr_, topic->NSR);
@@ -170,6 +175,8 @@ void TMedview::SetTopicIndex(int index) {
     // The program reads TopicIndex and TopicData of the topic being entered from here, and its
     // history relies on hearing of the change before the assignment returns.
     OnTopicChanging(this, index);
+    if (TControl* item = top->KeyItem(); keyed && (!item || !item->CanKeyFocus()))
+        if (THotspot* first = FirstHotspot()) top->SetKeyItem(first);
 }
 
 void TMedview::ShowTopic(const std::string& context) {
@@ -198,6 +205,13 @@ void TMedview::ShowPopup(int index) {
     popup_->Show();
 }
 
+THotspot* TMedview::FirstHotspot() const {
+    for (TRichText* text : {popup_->text, nsr_, sr_})
+        for (int i = 0; i < text->ControlCount(); ++i)
+            if (auto* hotspot = dynamic_cast<THotspot*>(text->Controls(i)); hotspot && hotspot->CanKeyFocus()) return hotspot;
+    return nullptr;
+}
+
 bool TMedview::PopupShowing() const { return popup_->Visible(); }
 
 TRichText* TMedview::PopupText() const { return popup_->text; }
@@ -208,8 +222,9 @@ void TMedview::ClosePopup() {
     popupTopic_ = -1;
 }
 
-void TMedview::HotspotClicked(THotspot* hotspot) {
+void TMedview::HotspotClicked(THotspot* hotspot, bool byKey) {
     TPendingClick click;
+    click.ByKey = byKey;
     click.Type = hotspot->HotspotType;
     click.Command = hotspot->Command;
     const TPoint origin = hotspot->Parent() ? hotspot->Parent()->ClientToScreen({0, 0}) : TPoint{};
@@ -226,7 +241,12 @@ void TMedview::HandlePendingClicks() {
     clicks.swap(pending_);
     for (const TPendingClick& click : clicks) {
         bool cancel = false;
-        OnHotspotClicked(this, click.Type, click.Data, cancel);
+        keyClickPoint_.reset();
+        if (click.ByKey) keyClickPoint_ = TPoint{(click.Bounds.Left + click.Bounds.Right) / 2, (click.Bounds.Top + click.Bounds.Bottom) / 2};
+        {
+            TScopeExit forget([&] { keyClickPoint_.reset(); });
+            OnHotspotClicked(this, click.Type, click.Data, cancel);
+        }
         if (click.Type != 1) {
             // An action from a pop-up ends the pop-up once the program has asked where it was.
             if (click.InPopup) ClosePopup();

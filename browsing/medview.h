@@ -16,6 +16,7 @@
 #include "ui/controls.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qva {
@@ -95,8 +96,14 @@ class TMedview : public TCustomControl {
     int PopupTopicIndex() const { return popupTopic_; }
     TRichText* PopupText() const;
     void ClosePopup();
-    // A hotspot of the shown topic or its pop-up was clicked (THotspot::Click).
-    void HotspotClicked(THotspot* hotspot);
+    // A hotspot of the shown topic or its pop-up was clicked (THotspot::Click), or activated
+    // from the keyboard.
+    void HotspotClicked(THotspot* hotspot, bool byKey = false);
+    // While a click of a hotspot activated from the keyboard is reported: the hotspot's middle in
+    // the viewer's client coordinates, where a click of it would have been; none for the mouse.
+    std::optional<TPoint> KeyClickPoint() const { return keyClickPoint_; }
+    // The first hotspot of the shown topic that can take the keyboard (pop-up first), or null.
+    THotspot* FirstHotspot() const;
 
 protected:
     void WndProc(TMessage& m) override;
@@ -132,8 +139,10 @@ private:
         std::string Command;
         TRect Bounds;  // viewer coordinates
         bool InPopup = false;
+        bool ByKey = false;
     };
     std::vector<TPendingClick> pending_;
+    std::optional<TPoint> keyClickPoint_;
 };
 
 void RegisterMedviewClasses();

@@ -123,12 +123,27 @@ THotspot::~THotspot() { Destroying(); }
 
 void THotspot::Click() {
     TMVPicture::Click();
+    Report(false);
+}
+
+void THotspot::KeyActivate() {
+    TMVPicture::Click();
+    Report(true);
+}
+
+void THotspot::Report(bool byKey) {
     for (TWinControl* p = Parent(); p; p = p->Parent()) {
         if (auto* viewer = dynamic_cast<TMedview*>(p)) {
-            viewer->HotspotClicked(this);
+            viewer->HotspotClicked(this, byKey);
             return;
         }
     }
+}
+
+void THotspot::PaintKeyFocus(TCanvas& canvas) {
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = HoverColor;
+    canvas.FrameRect(ClientRect());
 }
 
 void THotspot::CMMouseEnter(TMessage& m) {

@@ -59,14 +59,21 @@ class THotspot : public TMVPicture {
     bool Hovered() const { return hovered_; }
 
     void Click() override;
+    // Enter or Space on the hotspot: the click, reported with the hotspot's middle as where it
+    // happened, since the pointer may be anywhere.
+    bool WantsKeyFocus() const override { return true; }
+    void KeyActivate() override;
 
 protected:
-    TColor CaptionColor() override { return hovered_ ? HoverColor : LinkColor; }
+    // The key item shows as under the pointer, outlined.
+    TColor CaptionColor() override { return hovered_ || KeyFocused() ? HoverColor : LinkColor; }
+    void PaintKeyFocus(TCanvas& canvas) override;
     TFontStyles CaptionStyle() override { return Font().Style() | fsUnderline; }
     void CMMouseEnter(TMessage& m) override;
     void CMMouseLeave(TMessage& m) override;
 
 private:
+    void Report(bool byKey);
     bool hovered_ = false;
 };
 

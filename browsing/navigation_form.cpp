@@ -3,6 +3,7 @@
 #include "app/languages.h"
 #include "core/class_registry.h"
 #include "runtime/context.h"
+#include "platform/virtual_keys.h"
 #include "ui/application.h"
 #include "ui/graphics/canvas.h"
 
@@ -58,6 +59,7 @@ TTopicNavigator* MainTopicNavigator() { return Navigator(); }
 void T_NavigationForm::FormShow(TObject* sender) {
     TDemoForm::FormShow(sender);
     SetCaption(kCaption);
+    SetKeyPreview(true);
     if (!NavigationOutline) return;
     NavigationOutline->Clear();
     // A missing or damaged file reaches the exception display; what could be read stays shown.
@@ -92,6 +94,15 @@ void T_NavigationForm::FormPaint(TObject*) {
 }
 
 void T_NavigationForm::CloseBtnClick(TObject*) { Close(); }
+
+void T_NavigationForm::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0) {
+        key = 0;
+        CloseBtnClick(this);
+        return;
+    }
+    TDemoForm::KeyDown(key, shift);
+}
 
 void T_NavigationForm::NCManagerPaint(TObject* sender) {
     auto* manager = dynamic_cast<TNCManager*>(sender);

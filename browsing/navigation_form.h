@@ -62,6 +62,8 @@ class T_NavigationForm : public TDemoForm {
 protected:
     // The caption band left of the close button moves the window.
     void WndProc(TMessage& m) override;
+    // Escape closes the panel as its close button does, also while the tree has the focus.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
 };
 
 // The panel, made on first call (owned by the application) and kept.

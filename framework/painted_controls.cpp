@@ -1,5 +1,7 @@
 #include "framework/painted_controls.h"
 
+#include "framework/hover_tracker.h"
+
 #include "core/app_services.h"
 #include "core/class_registry.h"
 #include "core/format.h"
@@ -327,6 +329,18 @@ void TPaintedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int 
         SetState(inside ? 2 : 0);
     }
     if (inside) OnButtonClick(this);
+}
+
+void TPaintedButton::KeyActivate() {
+    if (!Visible() || !Enabled()) return;
+    TComponentRef<TPaintedButton> self(this);
+    const LPARAM middle = MakeLParam(Width() / 2, Height() / 2);
+    Perform(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    if (!self) return;
+    Perform(WM_LBUTTONUP, 0, middle);
+    // The release shows the hot row, which belongs to the pointer: without it over the button,
+    // the button is at rest again.
+    if (self && state_ == 2 && THoverTracker::Instance().Tracked() != this) SetState(0);
 }
 
 void TPaintedButton::CMEnabledChanged(TMessage& m) {

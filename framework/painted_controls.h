@@ -114,6 +114,11 @@ class TPaintedButton : public TCustomSwitcher {
     // The button's own click: fired by releasing the mouse inside it (an address jumps as well).
     TNotifyEvent OnButtonClick;
 
+    // Enter or Space on the button is a press and release in its middle, so groups, the address
+    // jump and the click run as under the mouse; a disabled or hidden button does nothing.
+    bool WantsKeyFocus() const override { return true; }
+    void KeyActivate() override;
+
 protected:
     void WndProc(TMessage& m) override;
     void Paint() override;

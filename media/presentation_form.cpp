@@ -294,6 +294,19 @@ void TAVIPresentationForm::KeyDown(uint16_t& key, TShiftState shift) {
         CloseClick(this);
         return;
     }
+    if ((key == VK_LEFT || key == VK_RIGHT) && shift == 0) {
+        const bool back = key == VK_LEFT;
+        key = 0;
+        // The arrows are the step buttons: with no part that way the button is disabled, and the
+        // show goes on undisturbed.
+        TPaintedButton* button = back ? PrevPart : NextPart;
+        if (!button || !button->Enabled()) return;
+        if (back)
+            PrevPartClick(this);
+        else
+            NextPartClick(this);
+        return;
+    }
     TDemoForm::KeyDown(key, shift);
 }
 

@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "framework/my_timer.h"
 #include "media/presentation_form.h"
+#include "platform/virtual_keys.h"
 #include "ui/application.h"
 #include "ui/messages.h"
 
@@ -82,6 +83,15 @@ void TSelectSlideShowsDlg::NCManagerPaint(TObject*) {
 }
 
 void TSelectSlideShowsDlg::CloseBtnClick(TObject*) { SetModalResult(mrCancel); }
+
+void TSelectSlideShowsDlg::KeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_ESCAPE && shift == 0) {
+        key = 0;
+        CloseBtnClick(this);
+        return;
+    }
+    TSXForm::KeyDown(key, shift);
+}
 
 void TSelectSlideShowsDlg::RunBtnClick(TObject*) { SetModalResult(mrOk); }
 

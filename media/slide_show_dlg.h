@@ -48,6 +48,8 @@ class TSelectSlideShowsDlg : public TSXForm {
 
 protected:
     void WndProc(TMessage& m) override;
+    // Escape is the close button: nothing is run.
+    void KeyDown(uint16_t& key, TShiftState shift) override;
     // The skinned frame takes its border from the window: the client area keeps its size.
     void WMNCManager(TMessage& m) override;
     // OnPaint handlers paint on the canvas of the pass under way.

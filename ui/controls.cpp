@@ -6,6 +6,7 @@
 #include "core/scope_guard.h"
 #include "core/strings.h"
 #include "core/writer.h"
+#include "platform/virtual_keys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -247,6 +248,22 @@ void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, sh
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) { OnMouseUp(this, button, shift, x, y); }
 void TControl::Click() { OnClick(this); }
 void TControl::DblClick() { OnDblClick(this); }
+
+bool TControl::CanKeyFocus() const {
+    if (!WantsKeyFocus()) return false;
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->Visible() || !c->Enabled()) return false;
+    return true;
+}
+
+bool TControl::KeyFocused() const {
+    const TControl* top = this;
+    while (top->parent_) top = top->parent_;
+    auto* w = dynamic_cast<const TWinControl*>(top);
+    return w && w->KeyItem() == this;
+}
+
+void TControl::PaintKeyFocus(TCanvas& canvas) { canvas.DrawFocusRect(ClientRect()); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     left = std::clamp(left, kMinWindowCoord, kMaxWindowCoord);
@@ -590,6 +607,78 @@ void TWinControl::SetFocus() {
     top->focused_ = this;
     if (old) old->Perform(WM_KILLFOCUS, Handle());
     if (top->focused_ == this) Perform(WM_SETFOCUS, old ? old->Handle() : 0);
+    // Keys go to the focused window now: the key item's mark would promise what Enter no longer does.
+    if (top->focused_ == this && this != top) top->SetKeyItem(nullptr);
+}
+
+void TWinControl::SetKeyItem(TControl* item) {
+    if (Parent()) return TopLevel()->SetKeyItem(item);
+    TControl* old = keyItem_.Get();
+    if (old == item) return;
+    keyItem_ = item;
+    if (old) old->Invalidate();
+    if (item) {
+        if (focused_ && focused_ != this) {
+            TWinControl* was = focused_;
+            focused_ = nullptr;
+            was->Perform(WM_KILLFOCUS, 0);
+        }
+        item->Invalidate();
+    }
+    KeyItemChanged(item);
+}
+
+void TWinControl::CollectKeyStops(std::vector<TControl*>& out) const {
+    for (TControl* c : controls_)
+        if (!dynamic_cast<TWinControl*>(c) && c->WantsKeyFocus()) out.push_back(c);
+    for (TWinControl* w : tabList_) {
+        if (w->TabStop()) out.push_back(w);
+        w->CollectKeyStops(out);
+    }
+}
+
+bool TWinControl::SelectNextKeyStop(bool forward) {
+    if (Parent()) return TopLevel()->SelectNextKeyStop(forward);
+    // Every candidate, usable or not: a key item that went disabled still marks the place to go on from.
+    std::vector<TControl*> stops;
+    CollectKeyStops(stops);
+    const auto usable = [](TControl* c) {
+        auto* w = dynamic_cast<TWinControl*>(c);
+        return w ? w->CanFocus() : c->CanKeyFocus();
+    };
+    TControl* current = keyItem_ ? keyItem_.Get() : focused_;
+    const auto it = std::find(stops.begin(), stops.end(), current);
+    const size_t n = stops.size();
+    for (size_t k = 1; k <= n; ++k) {
+        size_t i;
+        if (it == stops.end())
+            i = forward ? k - 1 : n - k;
+        else {
+            const size_t at = static_cast<size_t>(it - stops.begin());
+            i = forward ? (at + k) % n : (at + n - k % n) % n;
+        }
+        TControl* next = stops[i];
+        if (!usable(next)) continue;
+        if (auto* w = dynamic_cast<TWinControl*>(next))
+            w->SetFocus();
+        else
+            SetKeyItem(next);
+        return true;
+    }
+    return false;
+}
+
+bool TWinControl::HandleKeyStopKey(uint16_t key, TShiftState shift) {
+    const TShiftState mods = shift & (ssShift | ssCtrl | ssAlt);
+    if (key == VK_TAB && (mods == 0 || mods == ssShift)) return SelectNextKeyStop(mods == 0);
+    if ((key == VK_RETURN || key == VK_SPACE) && mods == 0) {
+        TControl* item = keyItem_.Get();
+        if (!item || !item->CanKeyFocus()) return false;
+        // The activation may close the window or free the item: nothing here is touched after it.
+        item->KeyActivate();
+        return true;
+    }
+    return false;
 }
 
 void TWinControl::WMSetFocus(TMessage& m) { OnEnter(this); }
@@ -833,6 +922,7 @@ void TWinControl::PaintGraphicChildren(TCanvas& canvas, const TRgn& deviceClip) 
         canvas.Pen = TPen();
         TScopeExit restoreCanvas([&] { canvas.RestoreState(level); });
         c->PaintControl(canvas);
+        if (c->KeyFocused()) c->PaintKeyFocus(canvas);
     }
 }
 
@@ -1015,6 +1105,7 @@ void TWinControl::DispatchKey(TMsgId msg, WPARAM key, TShiftState shift) {
     TWinControl* target = focused_ ? focused_ : this;
     const LRESULT eaten = target->Perform(msg, key, static_cast<LPARAM>(shift));
     if (eaten) return;
+    if (msg == WM_KEYDOWN && HandleKeyStopKey(static_cast<uint16_t>(key), shift)) return;
     // A key the focused control leaves goes round the window's controls (a notebook's Ctrl+Tab,
     // Enter for the default button, Escape for the cancel button).
     if (msg == WM_KEYDOWN) {

@@ -222,8 +222,20 @@ class TControl : public TComponent {
     virtual void Click();
     virtual void DblClick();
 
+    // Keyboard access for controls without a window of their own (painted buttons, hotspots): the
+    // top-level window keeps one of them as its key item and marks it; Tab steps through the key
+    // items and the windowed tab stops, Enter and Space activate the key item.
+    virtual bool WantsKeyFocus() const { return false; }
+    // Wants it, and it and every parent are visible and enabled.
+    bool CanKeyFocus() const;
+    bool KeyFocused() const;
+    // What Enter or Space on the key item does: what a click does.
+    virtual void KeyActivate() { Click(); }
+
 protected:
     friend class TWinControl;
+    // Marks the key item over what it painted (the canvas at the control's origin): a dotted frame.
+    virtual void PaintKeyFocus(TCanvas& canvas);
     // Message handlers WndProc dispatches to.
     virtual void WMMouse(TMessage& m);
     virtual void WMSetCursor(TMessage& m);
@@ -370,6 +382,14 @@ class TWinControl : public TControl {
     TWinControl* TopLevel();
     // The focused control of this top-level window.
     TWinControl* FocusedControl() const { return focused_; }
+    // The key item of this top-level window (null: none). Setting one takes the focus from a
+    // windowed child, so that Enter and Space reach the item; focusing a windowed child clears it.
+    TControl* KeyItem() const { return keyItem_.Get(); }
+    void SetKeyItem(TControl* item);
+    // Moves to the next (or previous) key stop of the window, wrapping around: the key items and
+    // windowed tab stops, each container's key items before its windowed children in tab order.
+    // Hidden and disabled ones are passed over. Answers false when there is none.
+    bool SelectNextKeyStop(bool forward = true);
 
     // Top-level painting target: the pixels of the top-level window; `changed` hears which area
     // (window coordinates) was painted.
@@ -453,6 +473,8 @@ protected:
     virtual void WMKillFocus(TMessage& m);
     virtual void WMSize(TMessage& m) { Realign(); }
     virtual void KeyDown(uint16_t& key, TShiftState shift);
+    // A top-level window's key item changed (null: none left).
+    virtual void KeyItemChanged(TControl* item) {}
     virtual void KeyPress(char& key);
     virtual void KeyUp(uint16_t& key, TShiftState shift);
     // Paints the window's own content (TCustomControl calls Paint); the canvas is clipped and has
@@ -484,6 +506,9 @@ private:
     void PaintArea(const TRgn& area);
     void PaintGraphicChildren(TCanvas& canvas, const TRgn& deviceClip);
     TRgn VisibleArea() const;  // top-level coordinates, clipped by the parents
+    // Tab, Shift+Tab, and Enter or Space on the key item; answers whether the key was used.
+    bool HandleKeyStopKey(uint16_t key, TShiftState shift);
+    void CollectKeyStops(std::vector<TControl*>& out) const;
 
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
@@ -500,6 +525,7 @@ private:
     std::function<void(const TRect&)> surfaceChanged_;
     TRgn updateRgn_;
     TWinControl* focused_ = nullptr;
+    TComponentRef<TControl> keyItem_;
     TControl* capture_ = nullptr;
     TControl* hover_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "core/scope_guard.h"
 #include "support/skinned_cd.h"
 #include "ui/form_resources.h"
+#include "platform/virtual_keys.h"
 #include "ui/messages.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,34 @@ TEST_F(FlagFormTest, ClosingTheDialogAbandonsTheInstallationForGood) {
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(Choose({"PaintedButton2"}), -1);
     EXPECT_EQ(dialogs, 1);  // not asked again
+}
+
+TEST_F(FlagFormTest, KeysPickAFlagAndEscapeClosesTheDialog) {
+    WriteSkins();
+    // Tab to the first enabled flag and Enter: its language, as its click gives.
+    std::string marked;
+    rig.app.OnIdle = [&](TObject*, bool&) {
+        auto* form = dynamic_cast<TFlagForm*>(rig.screen.ActiveForm());
+        if (!form || form->ModalResult() != mrNone) return;
+        TControl* item = form->KeyItem();
+        if (item && item->Name().rfind("PaintedButton", 0) == 0) {
+            marked = item->Name();
+            rig.sys.InjectKey(VK_RETURN);
+        } else {
+            rig.sys.InjectKey(VK_TAB);
+        }
+    };
+    TScopeExit restore([&] { rig.app.OnIdle = nullptr; });
+    const int32_t chosen = ChooseInstallLanguage();
+    EXPECT_EQ(marked, "PaintedButton1");  // the first flag is disabled
+    EXPECT_EQ(chosen, kFlagTable[1].LanguageId);
+
+    SetInstallFailed(false);
+    rig.app.OnIdle = [&](TObject*, bool&) {
+        if (auto* form = dynamic_cast<TFlagForm*>(rig.screen.ActiveForm()); form && form->ModalResult() == mrNone)
+            rig.sys.InjectKey(VK_ESCAPE);
+    };
+    EXPECT_THROW(ChooseInstallLanguage(), EAbort);
 }
 
 TEST_F(FlagFormTest, AnInstallationLanguageInTheAccessDataIsAnsweredWithoutAsking) {

@@ -4,6 +4,7 @@
 
 #include "app/program_start.h"
 #include "core/scope_guard.h"
+#include "platform/virtual_keys.h"
 #include "runtime/context.h"
 #include "support/skinned_cd.h"
 
@@ -131,6 +132,20 @@ TEST_F(RequirementsTest, ALongMessageWrapsAndTheFrameAndButtonArePaintedFromTheS
     EXPECT_EQ(inside, ColorToPixel(clNavy));
     EXPECT_GT(whitePixels, 200);
     EXPECT_EQ(leftOpen, 0);
+}
+
+TEST_F(RequirementsTest, EscapeClosesTheNoticeAsItsButtonDoes) {
+    WriteSkins();
+    rig.app.OnIdle = [&](TObject*, bool&) {
+        if (auto* form = dynamic_cast<TRequiremensForm*>(rig.screen.ActiveForm()); form && form->ModalResult() == mrNone) {
+            rig.sys.InjectKey(VK_ESCAPE);
+            ++leftOpen;
+        }
+    };
+    TScopeExit restore([&] { rig.app.OnIdle = nullptr; });
+    ShowRequirementsMessage("Not on this CD");
+    EXPECT_EQ(leftOpen, 1);  // one key closed it
+    EXPECT_FALSE(GetRequirementsForm().Visible());
 }
 
 TEST_F(RequirementsTest, AMissingSkinIsReportedAndTheNoticeStillCloses) {

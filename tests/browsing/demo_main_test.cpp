@@ -12,6 +12,7 @@
 #include "core/strings.h"
 #include "media/rich_text.h"
 #include "platform/desktop_open.h"
+#include "platform/virtual_keys.h"
 #include "runtime/context.h"
 #include "support/exception_message.h"
 #include "support/recording_services.h"
@@ -31,7 +32,7 @@ constexpr const char* kDataRoot = "E:\\QVA\\QVA\\QVADemo\\";
 
 // The topics: the home page with its hotspots (jumps to a page, to a pop-up and to no topic;
 // actions), a pop-up note, the three wide pages the buttons lead to, a full-screen page and a plain
-// one taller than the view.
+// one taller than the view with a hotspot at its end.
 std::string TitleText() {
     auto title = std::make_unique<TMVTitle>();
     auto add = [&](const char* context, const std::string& data, const std::string& body) {
@@ -55,7 +56,7 @@ std::string TitleText() {
     add("_1_EN_Info", info("_1_EN_Info") + ";object TScreenSize ScreenType = stFullScreen end", "About");
     std::string lines;
     for (int i = 0; i < 80; ++i) lines += "Line " + std::to_string(i) + " <#hrt#> ";
-    add("Plain", info("Plain"), lines);
+    add("Plain", info("Plain"), lines + "<!THotspot Caption = 'To the start' HotspotType = 1 Command = '_0_MainContents'!>");
     return WriteTitle(*title, TTitleForm::ObjectText);
 }
 
@@ -311,6 +312,86 @@ TEST_F(DemoMainTest, ActionHotspotsRunTheirCommandsAndRefusedOnesShowTheNotice) 
     TScopeExit restore([&] { rig.app.OnIdle = nullptr; });
     ClickHotspot("Missing");
     EXPECT_EQ(notices, std::vector<std::string>{"Action not available on this CD"});
+    EXPECT_EQ(Shown(), "_0_MainContents");
+    EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+TEST_F(DemoMainTest, KeysStepThroughButtonsAndHotspotsAndActAsTheMouseDoes) {
+    Open();
+    rig.sys.InjectMouseMove(1, 1);  // the pointer far from everything the keys reach
+    Tick();
+    const auto key = [&](uint16_t k, TShiftState shift = 0) {
+        rig.sys.InjectKey(k, shift);
+        Tick();
+    };
+    const auto at = [&]() -> std::string {
+        TControl* item = window->KeyItem();
+        return !item ? "-" : item->Name().empty() ? item->Caption() : item->Name();
+    };
+    const auto tabTo = [&](const std::string& name) {
+        for (int i = 0; i < 20 && at() != name; ++i) key(VK_TAB);
+        ASSERT_EQ(at(), name);
+    };
+    // Back, Forward and Home are disabled on the start page.
+    std::vector<std::string> round;
+    for (int i = 0; i < 11; ++i) {
+        key(VK_TAB);
+        round.push_back(at());
+    }
+    EXPECT_EQ(round, (std::vector<std::string>{"QVABtn", "ProductIndexBtn", "PresentationsBtn", "DemoVersionsBtn", "ExitBtn",
+                                               "Catalogue", "Web", "Missing", "Note", "Broken", "QVABtn"}));
+
+    // An action hotspot is asked for where it lies, not where the pointer is; a refused one
+    // shows its notice as a click does.
+    tabTo("Web");
+    key(VK_RETURN);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://example.org/a?b=1"});
+    AnswerNotices();
+    TScopeExit restore([&] { rig.app.OnIdle = nullptr; });
+    key(VK_TAB);
+    key(VK_SPACE);
+    EXPECT_EQ(notices, std::vector<std::string>{"Action not available on this CD"});
+
+    // A pop-up opens from its hotspot and Escape closes it.
+    key(VK_TAB);
+    key(VK_RETURN);
+    EXPECT_TRUE(window->Medview->PopupShowing());
+    key(VK_ESCAPE);
+    EXPECT_FALSE(window->Medview->PopupShowing());
+
+    // A jump leaves a page without hotspots: nothing is marked, and Tab starts again at the top.
+    key(VK_TAB, ssShift);
+    key(VK_TAB, ssShift);
+    key(VK_TAB, ssShift);
+    ASSERT_EQ(at(), "Catalogue");
+    key(VK_RETURN);
+    EXPECT_EQ(Shown(), "_1_EN_Catalog");
+    EXPECT_EQ(at(), "-");
+    for (const char* next : {"QVABtn", "BackBtn", "HomeBtn"}) {
+        key(VK_TAB);
+        EXPECT_EQ(at(), next);
+    }
+    // The button that led home went disabled there: the mark moves to the first hotspot.
+    key(VK_RETURN);
+    EXPECT_EQ(Shown(), "_0_MainContents");
+    EXPECT_EQ(at(), "Catalogue");
+    // Back keeps its mark: it stays enabled.
+    tabTo("BackBtn");
+    key(VK_RETURN);
+    EXPECT_EQ(Shown(), "_1_EN_Catalog");
+    EXPECT_EQ(at(), "BackBtn");
+
+    // A hotspot below the view is scrolled into it.
+    window->GoToTopic("Plain");
+    Tick();
+    ASSERT_EQ(at(), "To the start");
+    TControl* item = window->KeyItem();
+    const TPoint top = item->ClientToScreen({0, 0});
+    const TPoint box = window->MVScrollBox->ClientToScreen({0, 0});
+    EXPECT_GT(window->MVScrollBox->VertOffset(), 0);
+    EXPECT_GE(top.Y, box.Y);
+    EXPECT_LE(top.Y + item->Height(), box.Y + window->MVScrollBox->ClientHeight());
+    key(VK_RETURN);
     EXPECT_EQ(Shown(), "_0_MainContents");
     EXPECT_EQ(errors, std::vector<std::string>{});
 }

@@ -6,6 +6,7 @@
 
 #include "app/data_classes.h"
 #include "app/presentation_settings.h"
+#include "platform/virtual_keys.h"
 #include "support/exception_message.h"
 #include "support/skinned_cd.h"
 
@@ -181,6 +182,29 @@ TEST_F(PanelTest, JumpEntriesShowTheirTopicsAndIconsOnlyToggle) {
         if (cd.rig.Pixel(RowPoint(2, x)) == ColorToPixel(TColor(0x800000))) navy = true;
     EXPECT_TRUE(navy);
     EXPECT_EQ(cd.rig.Pixel(RowPoint(0, o.Width() - 30)), ColorToPixel(TColor(0xF0CAA6)));
+}
+
+TEST_F(PanelTest, TabGoesBetweenCloseButtonAndTreeAndEscapeClosesThePanel) {
+    T_NavigationForm& panel = Open();
+    const auto key = [&](uint16_t k, TShiftState shift = 0) {
+        cd.rig.sys.InjectKey(k, shift);
+        cd.rig.Pump();
+    };
+    key(VK_TAB);
+    EXPECT_TRUE(panel.CloseBtn->KeyFocused());
+    key(VK_TAB);
+    EXPECT_TRUE(panel.NavigationOutline->Focused());
+    EXPECT_EQ(panel.KeyItem(), nullptr);
+    key(VK_TAB);
+    ASSERT_TRUE(panel.CloseBtn->KeyFocused());
+    key(VK_RETURN);  // as a click of the close button
+    EXPECT_FALSE(panel.Visible());
+
+    // Escape, with the tree holding the focus.
+    Open();
+    panel.NavigationOutline->SetFocus();
+    key(VK_ESCAPE);
+    EXPECT_FALSE(panel.Visible());
 }
 
 TEST_F(PanelTest, TheCaptionBandMovesAndTheBorderSizes) {

@@ -8,6 +8,7 @@
 
 #include "core/stream.h"
 #include "navigation/jump_dispatcher.h"
+#include "platform/virtual_keys.h"
 #include "support/app_rig.h"
 #include "ui/forms.h"
 
@@ -375,6 +376,49 @@ TEST_F(PaintedTest, AButtonWithAnAddressJumpsAndStillFiresItsOwnClick) {
     rc->Show();
     EXPECT_EQ(seen, (std::vector<std::string>{"click", "hide", "show"}));
     EXPECT_EQ(jumps.size(), 2u);
+    SetPerAddressJumpHandler({});
+}
+
+TEST_F(PaintedTest, KeysReachButtonsInTurnAndActAsClicks) {
+    std::vector<std::string> jumps;
+    SetPerAddressJumpHandler([&](const TPerAddress& a) {
+        jumps.push_back(a.Value + (PostNextJump() ? " posted" : ""));
+        SetPostNextJump(false);
+    });
+    TPaintedButton* a = Button(20, 0);
+    TPaintedButton* box = Button(40, 1);
+    TPaintedButton* off = Button(60, 2);
+    int clicks = 0;
+    a->OnButtonClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    a->Address()->Value = "Demo";
+    box->SetGroupIndex(1);
+    box->SetAllowAllUp(true);
+    off->SetEnabled(false);
+    const auto key = [&](uint16_t k, TShiftState shift = 0) {
+        rig.sys.InjectKey(k, shift);
+        rig.Pump();
+    };
+
+    key(VK_TAB);
+    EXPECT_TRUE(a->KeyFocused());
+    // The mark: a dotted frame over the skin, every other pixel of the edge inverted.
+    EXPECT_EQ(PixelOf(a, 0, 0) ^ PixelOf(a, 1, 0), 0xFFFFFFu);
+    EXPECT_EQ(PixelOf(a, 5, 5), CellPixel(0, 0));
+    key(VK_RETURN);
+    EXPECT_EQ(jumps, (std::vector<std::string>{"Demo posted"}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(a->State(), 0);  // at rest: the pointer is not over it
+
+    key(VK_TAB);
+    key(VK_SPACE);
+    EXPECT_TRUE(box->Down());
+    key(VK_SPACE);
+    EXPECT_FALSE(box->Down());
+    key(VK_TAB);  // the disabled one is passed over
+    EXPECT_TRUE(a->KeyFocused());
+    key(VK_TAB, ssShift);
+    EXPECT_TRUE(box->KeyFocused());
+    EXPECT_EQ(PixelOf(a, 0, 0), PixelOf(a, 1, 0));  // the old mark is gone
     SetPerAddressJumpHandler({});
 }
 

@@ -148,6 +148,24 @@ TEST_F(PresentationTest, TheButtonsPauseStepAndResumeTheShow) {
     EXPECT_EQ(form.ShowText->BmpArrayColumn(), 1);
 }
 
+TEST_F(PresentationTest, ArrowKeysStepThroughThePartsAsTheStepButtonsDo) {
+    TAVIPresentationForm form(&rig.app);
+    At(500, [&] { rig.sys.InjectKey(VK_LEFT); });    // no part before the first: the show goes on
+    At(2500, [&] { rig.sys.InjectKey(VK_RIGHT); });  // while part 1 is spoken: part 2, halted
+    At(4000, [&] { rig.sys.InjectKey(VK_RIGHT); });
+    At(4500, [&] { rig.sys.InjectKey(VK_RIGHT); });  // no part after the last
+    At(5000, [&] { rig.sys.InjectKey(VK_LEFT); });
+    At(6000, [&] { rig.sys.InjectKey(VK_ESCAPE); });
+    Start(Watch(form));
+    EXPECT_EQ(form.Execute(2, false), mrCancel);
+
+    ExpectSteps({{0, "1", "Hello world.", false, true},
+                 {2500, "2", "Second part here.", true, true},
+                 {4000, "3", "The end.", true, false},
+                 {5000, "2", "Second part here.", true, true}});
+    EXPECT_EQ(Plays(), (std::vector<std::string>{"play 0-1500"}));
+}
+
 TEST_F(PresentationTest, TheWindowCoversTheMainPictureAndArrangesItselfAroundTheSlide) {
     TForm main(&rig.app);
     main.SetBounds(112, 84, 800, 600);

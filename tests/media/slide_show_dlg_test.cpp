@@ -91,6 +91,37 @@ TEST_F(SlideShowTest, NothingRunsUnlessAShowIsTickedAndRunPressed) {
     EXPECT_TRUE(player->device.empty());
 }
 
+TEST_F(SlideShowTest, KeysTickAShowAndRunItAndEscapeRunsNothing) {
+    int keys = 0;
+    Start([&] {
+        auto* dlg = dynamic_cast<TSelectSlideShowsDlg*>(rig.screen.ActiveForm());
+        if (!dlg || dlg->ModalResult() != mrNone || ++keys > 40) return;
+        const TControl* item = dlg->KeyItem();
+        const std::string at = item ? item->Name() : "";
+        if (!dlg->CoursesBtn->Down())
+            rig.sys.InjectKey(at == "CoursesBtn" ? VK_SPACE : VK_TAB);
+        else
+            rig.sys.InjectKey(at == "RunBtn" ? VK_RETURN : VK_TAB);
+    });
+    SelectAndRunSlideShows();
+    std::vector<std::string> heard;
+    for (const std::string& d : player->device)
+        if (d.rfind("open ", 0) == 0) heard.push_back(d.substr(d.rfind('\\') + 1));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Courses.Wav"}));
+
+    bool escaped = false;
+    Start([&] {
+        if (!escaped && dynamic_cast<TSelectSlideShowsDlg*>(rig.screen.ActiveForm())) {
+            escaped = true;
+            rig.sys.InjectKey(VK_ESCAPE);
+        }
+    });
+    player->device.clear();
+    SelectAndRunSlideShows();
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(player->device.empty());
+}
+
 TEST_F(SlideShowTest, TheEditionAndTheLanguageTakeBoxesAway) {
     drives.root().WriteFile("E/access.tx", "object A: TAccessData\n  SuppressedActions = [daRunSlideShowLEXOR]\nend\n");
     LoadAccessData("E:\\");

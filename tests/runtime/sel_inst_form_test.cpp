@@ -189,6 +189,21 @@ TEST_F(SelInstFormTest, MovesComponentsBetweenTheSidesInSourceOrder) {
     EXPECT_EQ(SelInstForm().BorderStyle(), bsSizeable);
 }
 
+TEST_F(SelInstFormTest, EscapeCancelsAlsoWhileAnOutlineHasTheFocus) {
+    auto config = LoadConfig();
+    TStringList result;
+    Move(kSideAvailable, "Notes");
+    steps.push_back([this] {
+        Side(kSideAvailable).SetFocus();
+        rig.sys.InjectKey(VK_ESCAPE);
+    });
+    bool stillOpen = false;
+    steps.push_back([&] { stillOpen = true; });
+    EXPECT_THROW(SelInstForm().Select(config->GetOutline("#First#"), result), EAbort);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(result.Count(), 0);
+}
+
 TEST_F(SelInstFormTest, FlagsDecideWhatMovesAndWhatCounts) {
     struct Case {
         TOlnSelFlags flags;

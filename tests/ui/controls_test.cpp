@@ -3,10 +3,12 @@
 #include "core/class_registry.h"
 #include "core/reader.h"
 #include "core/writer.h"
+#include "platform/virtual_keys.h"
 #include "ui/controls.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +221,124 @@ TEST(Controls, HandlesFocusAndTabOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a"}));
     delete b;  // a focused control going away leaves no dangling focus
     EXPECT_EQ(root.FocusedControl(), nullptr);
+}
+
+namespace {
+
+// A graphic control that takes part in keyboard access, as painted buttons and hotspots do.
+class TKeyBox : public TBox {
+    QVA_CLASS(TKeyBox, TBox)
+    using TBox::TBox;
+    bool WantsKeyFocus() const override { return true; }
+};
+QVA_DEFINE_CLASS(TKeyBox) {}
+
+// k1, a windowed tab stop w, k2, and a panel without a tab stop holding k3: the key stops run
+// k1, k2 (a container's key items first), w, k3.
+struct KeyStops {
+    TSurface surface{200, 100, kSentinel};
+    TWinControl root{nullptr};
+    TKeyBox* k1 = Add<TKeyBox>(&root, "k1", 0);
+    TWinControl* w = Add<TWinControl>(&root, "w", 40);
+    TKeyBox* k2 = Add<TKeyBox>(&root, "k2", 80);
+    TWinControl* panel = Add<TWinControl>(&root, "panel", 120);
+    TKeyBox* k3 = Add<TKeyBox>(panel, "k3", 0);
+    std::vector<std::string> clicks;
+
+    KeyStops() {
+        root.SetBounds(0, 0, 200, 100);
+        w->SetTabStop(true);
+        panel->SetBounds(120, 0, 60, 60);
+        for (TControl* c : std::vector<TControl*>{k1, w, k2, k3})
+            c->OnClick = [this](TObject* s) { clicks.push_back(static_cast<TComponent*>(s)->Name()); };
+        root.SetPaintSurface(&surface);
+    }
+    template <class T>
+    T* Add(TWinControl* parent, const char* name, int left) {
+        auto* c = new T(&root);
+        c->SetName(name);
+        c->SetBounds(left, 0, 30, 20);
+        c->SetParent(parent);
+        return c;
+    }
+    void Key(uint16_t key, TShiftState shift = 0) { root.DispatchKey(WM_KEYDOWN, key, shift); }
+    // The key item's name, or the focused window's, or "-".
+    std::string At() const {
+        if (TControl* item = root.KeyItem()) return item->Name();
+        return root.FocusedControl() ? root.FocusedControl()->Name() : "-";
+    }
+};
+
+}  // namespace
+
+TEST(Controls, TabStepsThroughKeyItemsAndWindowedStopsPassingOverUnusableOnes) {
+    struct Step {
+        const char* what;
+        std::function<void(KeyStops&)> change;
+        uint16_t key;
+        TShiftState shift;
+        const char* at;
+    };
+    const std::vector<Step> steps = {
+        {"first Tab", nullptr, VK_TAB, 0, "k1"},
+        {"next", nullptr, VK_TAB, 0, "k2"},
+        {"a windowed stop takes the focus", nullptr, VK_TAB, 0, "w"},
+        {"into a container", nullptr, VK_TAB, 0, "k3"},
+        {"wraps round", nullptr, VK_TAB, 0, "k1"},
+        {"Shift+Tab wraps back", nullptr, VK_TAB, ssShift, "k3"},
+        {"hidden container passed over", [](KeyStops& t) { t.panel->Hide(); }, VK_TAB, ssShift, "w"},
+        {"disabled item passed over", [](KeyStops& t) { t.k2->SetEnabled(false); }, VK_TAB, ssShift, "k1"},
+        {"a disabled item still marks the place", [](KeyStops& t) { t.k1->SetEnabled(false); }, VK_TAB, 0, "w"},
+        {"Ctrl+Tab is not Tab", nullptr, VK_TAB, ssCtrl, "w"},
+    };
+    KeyStops t;
+    for (const Step& s : steps) {
+        if (s.change) s.change(t);
+        t.Key(s.key, s.shift);
+        EXPECT_EQ(t.At(), s.at) << s.what;
+    }
+}
+
+TEST(Controls, EnterAndSpaceActivateTheKeyItemOnly) {
+    KeyStops t;
+    t.Key(VK_RETURN);  // nothing marked yet
+    t.root.SetKeyItem(t.k2);
+    t.Key(VK_RETURN);
+    t.Key(VK_SPACE);
+    t.Key(VK_RETURN, ssAlt);  // the desktop's full-screen key, not an activation
+    t.k2->SetEnabled(false);
+    t.Key(VK_RETURN);
+    EXPECT_EQ(t.clicks, (std::vector<std::string>{"k2", "k2"}));
+
+    // A focused window gets the keys and the mark goes; a key item takes the focus back.
+    uint16_t seen = 0;
+    t.w->OnKeyDown = [&](TObject*, uint16_t& k, TShiftState) { seen = k; };
+    t.w->SetFocus();
+    EXPECT_EQ(t.root.KeyItem(), nullptr);
+    t.Key(VK_SPACE);
+    EXPECT_EQ(seen, VK_SPACE);
+    t.root.SetKeyItem(t.k1);
+    EXPECT_EQ(t.root.FocusedControl(), nullptr);
+    t.Key(VK_RETURN);
+    EXPECT_EQ(t.clicks.back(), "k1");
+
+    delete t.k1;  // an item going away leaves no dangling mark
+    EXPECT_EQ(t.root.KeyItem(), nullptr);
+}
+
+TEST(Controls, TheKeyItemIsMarkedWithADottedFrameOverItsPainting) {
+    KeyStops t;
+    t.root.Update();
+    const uint32_t blue = ColorToPixel(clBlue);
+    EXPECT_EQ(t.surface.Pixel(80, 0), blue);
+    t.root.SetKeyItem(t.k2);
+    t.root.Update();
+    EXPECT_EQ(t.surface.Pixel(80, 0), blue ^ 0xFFFFFF);  // the frame's dots invert what lies under
+    EXPECT_EQ(t.surface.Pixel(81, 0), blue);
+    EXPECT_EQ(t.surface.Pixel(90, 10), blue);             // inside: untouched
+    t.root.SetKeyItem(nullptr);
+    t.root.Update();
+    EXPECT_EQ(t.surface.Pixel(80, 0), blue);
 }
 
 TEST(Controls, TreeStreamedThroughTheClassRegistryBindsEventsSetsParentsAndPaints) {
