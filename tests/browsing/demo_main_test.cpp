@@ -381,10 +381,12 @@ TEST_F(DemoMainTest, KeysStepThroughButtonsAndHotspotsAndActAsTheMouseDoes) {
     EXPECT_EQ(Shown(), "_1_EN_Catalog");
     EXPECT_EQ(at(), "BackBtn");
 
-    // A hotspot below the view is scrolled into it.
+    // A page changed by other means keeps the enabled button marked; a hotspot below the view
+    // that Tab reaches is scrolled into it.
     window->GoToTopic("Plain");
     Tick();
-    ASSERT_EQ(at(), "To the start");
+    EXPECT_EQ(at(), "BackBtn");
+    tabTo("To the start");
     TControl* item = window->KeyItem();
     const TPoint top = item->ClientToScreen({0, 0});
     const TPoint box = window->MVScrollBox->ClientToScreen({0, 0});
