@@ -196,6 +196,9 @@ void T_DemoMain::StartTimerTick(TObject*) {
     SetLeft(0);
     // The greeting is optional: without a splash window the presentation simply starts.
     if (const auto& splash = MainWindowServices().ShowSplash) splash({}, kSplashWidth, kSplashHeight);
+    // The greeting held the keyboard; it comes back here rather than to whichever window the
+    // screen finds next.
+    if (Visible() && Enabled()) BringToFront();
 }
 
 void T_DemoMain::FormShow(TObject*) {

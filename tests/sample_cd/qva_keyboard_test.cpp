@@ -8,7 +8,6 @@
 #include "browsing/demo_main.h"
 #include "browsing/mv_hotspot.h"
 #include "browsing/navigation_form.h"
-#include "platform/virtual_keys.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -46,7 +45,7 @@ KeyPlan PlanOnTheStartTopic() {
     }
     const TPoint jump = FirstJumpHotspot(*window);
     for (plan.Tabs = 1; plan.Tabs < 40; ++plan.Tabs) {
-        cd.rig.sys.InjectKey(VK_TAB);
+        window->SelectNextKeyStop(true);  // what Tab does
         cd.Settle();
         auto* hotspot = dynamic_cast<THotspot*>(window->KeyItem());
         if (hotspot && hotspot->ClientToScreen({hotspot->Width() / 2, hotspot->Height() / 2}) == jump) {
