@@ -186,10 +186,16 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component) RemoveFreeNotification(component);
-    // A copy: a notified component may free others.
+    // A copy: a notified component may free others, so each is notified only while it is still
+    // owned. Most notices change nothing, so the owner's list is searched only once it has changed
+    // at that place; searching it every time made loading an owner of thousands quadratic per notice.
     const std::vector<TComponent*> owned = components_;
-    for (TComponent* c : owned)
-        if (std::find(components_.begin(), components_.end(), c) != components_.end()) c->Notification(component, operation);
+    for (size_t i = 0; i < owned.size(); ++i) {
+        TComponent* c = owned[i];
+        const bool stillOwned = (i < components_.size() && components_[i] == c) ||
+                                std::find(components_.begin(), components_.end(), c) != components_.end();
+        if (stillOwned) c->Notification(component, operation);
+    }
 }
 
 void TComponent::GetChildren(const TGetChildProc& proc, TComponent* root) {
