@@ -5,6 +5,8 @@
 #include "core/drives.h"
 #include "core/files.h"
 #include "core/format.h"
+#include "core/paths.h"
+#include "core/scope_guard.h"
 #include "core/strings.h"
 #include "platform/host_files.h"
 #include "runtime/book_card.h"
@@ -15,6 +17,8 @@
 #include "runtime/run_sel_inst_node.h"
 #include "runtime/run_texts.h"
 #include "runtime/run_values.h"
+
+#include <unordered_map>
 
 namespace qva {
 
@@ -182,12 +186,64 @@ void TFilesManager::CopyNetworkEnvironment() {
     SaveQvaNetEnvir(*envir, InstallRoot() + "QvaNet.ini");
 }
 
+// The listings of the target folders one decision has looked at. Names are found as the drives
+// find them: without regard to case, and where the host holds names that differ only in case, the
+// exact spelling first, else the first of them in the host's byte order.
+struct TFilesManager::TTargetFolders {
+    struct Folder {
+        std::unordered_map<std::string, TSearchRec, TextHash, TextEqual> byName;
+        std::vector<TSearchRec> clashes;
+    };
+    std::unordered_map<std::string, Folder, TextHash, TextEqual> folders;
+
+    const TSearchRec* Find(const std::string& folderPath, const std::string& name) {
+        auto it = folders.find(folderPath);
+        if (it == folders.end()) {
+            Folder f;
+            for (TSearchRec& rec : FindFiles(folderPath + "*", faAnyFile)) {
+                auto [at, inserted] = f.byName.try_emplace(rec.Name, rec);
+                if (inserted) continue;
+                if (rec.Name < at->second.Name) std::swap(rec, at->second);
+                f.clashes.push_back(std::move(rec));
+            }
+            it = folders.emplace(folderPath, std::move(f)).first;
+        }
+        Folder& f = it->second;
+        for (const TSearchRec& rec : f.clashes)
+            if (rec.Name == name) return &rec;
+        const auto found = f.byName.find(name);
+        return found == f.byName.end() ? nullptr : &found->second;
+    }
+};
+
+std::optional<int32_t> TFilesManager::InstalledFileDate(const std::string& target) {
+    if (!targetFolders_) {
+        if (!FileExists(target)) return std::nullopt;
+        return FileGetDate(target);
+    }
+    std::string full;
+    try {
+        full = Drives().ExpandPath(target);
+    } catch (const EPathError&) {
+        return std::nullopt;
+    }
+    const std::string name = ExtractFileName(full);
+    if (name.empty()) return std::nullopt;
+    const TSearchRec* rec = targetFolders_->Find(ExtractFilePath(full), name);
+    if (!rec || (rec->Attr & faDirectory)) return std::nullopt;
+    return rec->Time;
+}
+
 int64_t TFilesManager::PrepareInstall(ISetupCallBack* callback) {
     SetupCallBack = callback;
     PrepareNamedPath();
     ApplyComponentSelection();
     CopyNetworkEnvironment();
-    for (TFileItem* item : FileItems()) item->AdjustIsInstall();
+    targetFolders_ = std::make_unique<TTargetFolders>();
+    {
+        TScopeExit forget([this] { targetFolders_.reset(); });
+        for (TFileItem* item : FileItems()) item->AdjustIsInstall();
+    }
     int64_t total = 0;
     for (TFileItem* item : FileItems())
         if (item->NeedsInstall()) total += item->DestSize;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,11 @@ class TFilesManager : public TEManager {
 
     // Answers the number of bytes to install.
     int64_t PrepareInstall(ISetupCallBack* callback);
+    // The packed date of the file at target; nullopt when there is no such file (a folder of that
+    // name is none). While PrepareInstall decides, each target folder is listed once and every
+    // item of it is answered from that listing, so a configuration of thousands of files costs a
+    // listing per folder rather than several look-ups per file.
+    std::optional<int32_t> InstalledFileDate(const std::string& target);
     void RunInstall(ISetupCallBack* callback);
     // A top-level item or a direct child of one whose Path is path (ignoring case).
     TFileItem* FindItem(const std::string& path) const;
@@ -148,6 +154,8 @@ private:
     void ApplyComponentSelection();
     void CopyNetworkEnvironment();
 
+    struct TTargetFolders;
+    std::unique_ptr<TTargetFolders> targetFolders_;  // only while PrepareInstall decides
     std::unique_ptr<TViewerCollection> viewers_;
     std::unique_ptr<TFilesManagerRunData> runData_;
     std::vector<std::pair<std::string, std::string>> staged_;  // temporary name, target

@@ -64,7 +64,7 @@ std::string TDatumValue::TimeAsText() const {
 }
 
 bool TDatumValue::DateSaysInstall(const std::string& target) const {
-    const int32_t date = GetFileDate(target);
+    const int32_t date = FilesManager().InstalledFileDate(target).value_or(-1);
     return date <= 0 || date < Time;
 }
 
@@ -159,7 +159,7 @@ int64_t TVersionValue::VersionNumber() const {
 
 void TVersionValue::AdjustIsInstall() {
     const std::string target = UserTarget();
-    if (!FileExists(target)) {
+    if (!FilesManager().InstalledFileDate(target)) {
         NeedInstall = true;
     } else {
         const auto installed = static_cast<int64_t>(GetFileVersion(target));

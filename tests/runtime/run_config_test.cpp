@@ -2,6 +2,7 @@
 #include "core/file_date.h"
 #include "core/files.h"
 #include "core/stream.h"
+#include "platform/host_files.h"
 #include "runtime/book_card.h"
 #include "runtime/file_utils.h"
 #include "runtime/object_io.h"
@@ -217,6 +218,47 @@ TEST_F(RunConfigTest, DateRuleInstallsOnlyOverAnOlderOrUndatedTarget) {
         manager->PrepareInstall(nullptr);
         EXPECT_EQ(manager->FindItem("a.txt")->NeedInstall, c.install) << c.targetDate;
     }
+}
+
+// The decision reads each target folder once and finds names in it as the drives do: without
+// regard to case, the exact spelling first where the host has both; a folder is no installed file.
+TEST_F(RunConfigTest, DecisionListsEachTargetFolderOnceAndFindsNamesAsTheDrivesDo) {
+    struct File { const char* host; int32_t date; } files[] = {
+        {"sub/UPPER.TXT", kJune2020},
+        {"sub/older.txt", kMay2020},
+        {"sub/Twin.txt", kMay2020},
+        {"sub/twin.txt", kJune2020},
+        {"sub/TWIN.TXT", kMay2020},
+        {"pair/TWIN.TXT", kMay2020},
+        {"pair/Twin.txt", kJune2020},
+        {"pair/twin.txt", kJune2020},
+        {"sub/folder.txt/inside.txt", kJune2020},
+        {"other/same.txt", kJune2020},
+    };
+    // Written and dated on the host, as another program would have left them.
+    for (const File& f : files) {
+        drives.root().WriteFile("c/WINDOWS/Qva/" + std::string(f.host), "x");
+        ASSERT_TRUE(platform::SetModifyTime(drives.SystemRoot() + "/WINDOWS/Qva/" + f.host, FileDateToHostTime(f.date), nullptr));
+    }
+    struct Case { const char* path; bool install; } cases[] = {
+        {"sub\\upper.txt", false},        // the installed name differs in case only
+        {"SUB\\Older.TXT", true},         // older, folder spelt otherwise
+        {"sub\\twin.txt", false},         // the exact spelling among names differing in case
+        {"pair\\tWIN.txt", true},         // none exact: the first in the host's order (TWIN.TXT)
+        {"sub\\folder.txt", true},        // a folder of that name
+        {"sub\\missing.txt", true},
+        {"gone\\missing.txt", true},      // its folder is missing too
+        {"other\\..\\other\\same.txt", false},
+    };
+    std::string items;
+    for (const Case& c : cases) items += Datum(c.path, kJune2020);
+    auto manager = Load(Config(items));
+    Drives().InvalidateCache();
+    const uint64_t before = platform::ListFolderCount();
+    manager->PrepareInstall(nullptr);
+    // C:\, WINDOWS, Qva, sub, pair, other, and the configuration's E:\, QVA and VX5 at most.
+    EXPECT_LE(platform::ListFolderCount() - before, 9u);
+    for (const Case& c : cases) EXPECT_EQ(manager->FindItem(c.path)->NeedInstall, c.install) << c.path;
 }
 
 TEST_F(RunConfigTest, VersionRuleComparesVersionsBeforeDates) {
