@@ -219,7 +219,8 @@ void TApplication::HandleException(TObject* sender) {
 void TApplication::ShowException(const std::exception& e) {
     const auto* qe = dynamic_cast<const Exception*>(&e);
     std::string text = qe ? qe->Message : std::string(e.what());
-    if (!text.empty() && text.back() != '.') text += '.';
+    // A message that already ends a sentence keeps its own mark: "first!" must not become "first!.".
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
     lastException_ = text;
     MessageBox(text, "Error", MB_OK | MB_ICONERROR);
 }

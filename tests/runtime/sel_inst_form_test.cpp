@@ -180,7 +180,7 @@ TEST_F(SelInstFormTest, MovesComponentsBetweenTheSidesInSourceOrder) {
 
     SelInstForm().Select(config->GetOutline("#First#"), result);
     EXPECT_TRUE(steps.empty());
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Choose available component first!.", "Choose selected component first!."}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Choose available component first!", "Choose selected component first!"}));
     // The chosen leaves and every parent shown on the right, each file once.
     EXPECT_EQ(result.Text(), "course.sh\r\nlessons.txt\r\nsongs.txt\r\n");
     // The dialog is kept, emptied, with a sizeable border.

@@ -63,6 +63,32 @@ TEST(Application, ExceptionInAClickHandlerShowsABoxAndTheProgramGoesOn) {
     EXPECT_TRUE(form->Enabled());
 }
 
+TEST(Application, AReportedMessageEndsWithOneMarkOfItsOwnOrAFullStop) {
+    const struct { const char* thrown; const char* shown; } cases[] = {
+        {"Disk full", "Disk full."},
+        {"Done.", "Done."},
+        {"Choose available component first!", "Choose available component first!"},
+        {"Is the CD in the drive?", "Is the CD in the drive?"},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        auto* form = r.app.CreateForm<TForm>();
+        form->SetBounds(0, 0, 200, 150);
+        form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { throw Exception(c.thrown); };
+        r.app.OnIdle = [&](TObject*, bool& done) {
+            TForm* f = r.screen.ActiveForm();
+            if (f && f != form) {
+                f->SetModalResult(mrOk);
+                done = false;
+            }
+        };
+        form->Show();
+        r.sys.InjectClick(50, 80);
+        r.app.Run();
+        EXPECT_EQ(r.app.LastExceptionText(), c.shown) << c.thrown;
+    }
+}
+
 TEST(Application, ModalFormBlocksTheOthersAndReturnsItsResult) {
     Rig r;
     auto* main = r.app.CreateForm<TForm>();
