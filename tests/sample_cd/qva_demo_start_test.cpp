@@ -57,38 +57,22 @@ struct Places {
 };
 
 // The middle of the shown hotspot whose command holds `action`, on the screen.
-TPoint HotspotOf(T_DemoMain& window, const std::string& action) {
-    for (TRichText* text : {window.Medview->NSRText(), window.Medview->SRText()})
-        for (int i = 0; text && i < text->ControlCount(); ++i)
-            if (auto* h = dynamic_cast<THotspot*>(text->Controls(i));
-                h && h->Visible() && h->Command.find(action) != std::string::npos)
-                return h->ClientToScreen({h->Width() / 2, h->Height() / 2});
-    ADD_FAILURE() << "the topic " << window.CurrentTopicName << " shows no hotspot for " << action;
-    return {};
-}
-
 // Where the demos page shows the dictionary's hotspot, the flags dialog the Czech flag and the
 // information page its page's hotspot, found by showing the CD in this process.
 Places FindPlaces() {
     Places places;
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
-    T_DemoMain* window = MainWindow();
-    if (!window) {
-        ADD_FAILURE() << "no main window";
-        return places;
-    }
+    T_DemoMain* window = cd.ShowMainWindow();
+    if (!window) return places;
     window->DemoVersionsBtnClick(window);
     cd.Settle();
-    places.Dictionary = HotspotOf(*window, "daRunDemoLEXOR");
+    places.Dictionary = HotspotWithCommand(*window, "daRunDemoLEXOR");
     places.InfoButton = window->QVABtn->ClientToScreen({window->QVABtn->Width() / 2, window->QVABtn->Height() / 2});
     window->QVABtnClick(window);
     cd.Settle();
-    places.ReadMe = HotspotOf(*window, "daHelpOrHtml");
-    places.TechHelp = HotspotOf(*window, "daShowSXTechHelp");
-    places.WebLink = HotspotOf(*window, "http:");
+    places.ReadMe = HotspotWithCommand(*window, "daHelpOrHtml");
+    places.TechHelp = HotspotWithCommand(*window, "daShowSXTechHelp");
+    places.WebLink = HotspotWithCommand(*window, "http:");
 
     auto* flags = new TFlagForm(Application());
     flags->SetUpFlags();
@@ -133,12 +117,9 @@ TEST(QvaCourseDemo, TheFirstStartInstallsTheCourseDataInTheChosenLanguageAndTheS
 
 TEST(QvaCourseDemo, TheFormsDvdButtonInstallsWithTheSetLanguageAndStartsTheDictionaryInDvdMode) {
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
     // A language set in the access data is used without asking; this one is the older setup's.
     Settings().InstallationLanguage = 1033;
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
-    T_DemoMain* window = MainWindow();
+    T_DemoMain* window = cd.ShowMainWindow();
     ASSERT_NE(window, nullptr);
     window->DVDClick(window);
     EXPECT_TRUE(cd.services.Messages.empty()) << cd.services.Messages.front();
@@ -215,19 +196,13 @@ struct DemoRunnerPlaces {
 DemoRunnerPlaces FindDemoRunnerPlaces() {
     DemoRunnerPlaces places;
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
-    T_DemoMain* window = MainWindow();
-    if (!window) {
-        ADD_FAILURE() << "no main window";
-        return places;
-    }
+    T_DemoMain* window = cd.ShowMainWindow();
+    if (!window) return places;
     window->DemoVersionsBtnClick(window);
     cd.Settle();
-    places.MainCourse = HotspotOf(*window, "Action = daRunDemoVX end");
-    places.TestPreparation = HotspotOf(*window, "Action = daRunDemoZemfi end");
-    places.RefusedDemo = HotspotOf(*window, "Action = daRunDemoVX1 end");
+    places.MainCourse = HotspotWithCommand(*window, "Action = daRunDemoVX end");
+    places.TestPreparation = HotspotWithCommand(*window, "Action = daRunDemoZemfi end");
+    places.RefusedDemo = HotspotWithCommand(*window, "Action = daRunDemoVX1 end");
 
     // Each modal window is read at the first idle moment of its loop and closed as a user would not
     // (so that nothing is installed here).

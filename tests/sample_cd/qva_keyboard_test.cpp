@@ -34,15 +34,9 @@ struct KeyPlan {
 
 KeyPlan PlanOnTheStartTopic() {
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
     KeyPlan plan;
-    T_DemoMain* window = MainWindow();
-    if (!window) {
-        ADD_FAILURE() << "no main window";
-        return plan;
-    }
+    T_DemoMain* window = cd.ShowMainWindow();
+    if (!window) return plan;
     const TPoint jump = FirstJumpHotspot(*window);
     for (plan.Tabs = 1; plan.Tabs < 40; ++plan.Tabs) {
         window->SelectNextKeyStop(true);  // what Tab does

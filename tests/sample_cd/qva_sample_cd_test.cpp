@@ -62,14 +62,8 @@ struct QvaRun {
 // Where the start topic's first jump hotspot lies, found by showing the CD in this process.
 TPoint JumpOnTheStartTopic() {
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
-    T_DemoMain* window = MainWindow();
-    if (!window) {
-        ADD_FAILURE() << "no main window";
-        return {};
-    }
+    T_DemoMain* window = cd.ShowMainWindow();
+    if (!window) return {};
     return FirstJumpHotspot(*window);
 }
 
@@ -115,15 +109,9 @@ struct PanelPoints {
 
 PanelPoints PanelOnTheStartTopic() {
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
     PanelPoints points;
-    T_DemoMain* window = MainWindow();
-    if (!window) {
-        ADD_FAILURE() << "no main window";
-        return points;
-    }
+    T_DemoMain* window = cd.ShowMainWindow();
+    if (!window) return points;
     TLabel& compass = *window->CompasLabel;
     points.Compass = compass.ClientToScreen({compass.Width() / 2, compass.Height() / 2});
     cd.rig.sys.InjectClick(points.Compass.X, points.Compass.Y);
@@ -244,15 +232,9 @@ struct PresentationsPage {
 
 PresentationsPage FindPresentationsPage() {
     SampleCdRig cd;
-    Settings().CurrentLanguage = "EN";
-    cd.rig.app.CreateForm<TDemoHiddenForm>();
-    cd.Settle();
     PresentationsPage page;
-    T_DemoMain* window = MainWindow();
-    if (!window) {
-        ADD_FAILURE() << "no main window";
-        return page;
-    }
+    T_DemoMain* window = cd.ShowMainWindow();
+    if (!window) return page;
     page.Link = HotspotWithCommand(*window, "_1_EN_SlideShow");
     cd.rig.sys.InjectClick(page.Link.X, page.Link.Y);
     cd.Settle();
@@ -423,10 +405,7 @@ TEST(QvaSampleCd, ExitAndTheClosingHotspotOfTheStartTopicEndTheProgramAndLeaveNo
     TPoint closing;
     {
         SampleCdRig cd;
-        Settings().CurrentLanguage = "EN";
-        cd.rig.app.CreateForm<TDemoHiddenForm>();
-        cd.Settle();
-        T_DemoMain* window = MainWindow();
+        T_DemoMain* window = cd.ShowMainWindow();
         ASSERT_NE(window, nullptr);
         cd.rig.sys.InjectMouseDown(kStartTopicThumb.X, kStartTopicThumb.Y);
         cd.rig.sys.InjectMouseMove(kThumbDraggedDown.X, kThumbDraggedDown.Y, ssLeft);

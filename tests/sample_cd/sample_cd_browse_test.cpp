@@ -28,10 +28,7 @@ using namespace mainwin;
 
 struct SampleCdBrowse : ::testing::Test {
     SampleCdBrowse() {
-        Settings().CurrentLanguage = "EN";
-        cd.rig.app.CreateForm<TDemoHiddenForm>();
-        cd.Settle();
-        window = MainWindow();
+        window = cd.ShowMainWindow();
     }
     ~SampleCdBrowse() override { FreeNavigationForm(); }
 

@@ -1,6 +1,7 @@
 #include "sample_cd/sample_cd_rig.h"
 
 #include "app/access_data.h"
+#include "app/hidden_form.h"
 #include "app/presentation_settings.h"
 #include "browsing/demo_main.h"
 #include "browsing/mv_hotspot.h"
@@ -40,6 +41,15 @@ void SampleCdRig::Settle() {
         rig.sys.VirtualClock().Advance(5);
         rig.Pump();
     }
+}
+
+T_DemoMain* SampleCdRig::ShowMainWindow(const std::string& language) {
+    Settings().CurrentLanguage = language;
+    rig.app.CreateForm<TDemoHiddenForm>();
+    Settle();
+    T_DemoMain* window = MainWindow();
+    if (!window) ADD_FAILURE() << "no main window";
+    return window;
 }
 
 TPoint FirstJumpHotspot(T_DemoMain& window) {

@@ -25,6 +25,9 @@ struct SampleCdRig {
 
     // Handles what waits, lets the completion timers tick, composes the screen.
     void Settle();
+    // Starts the program on the CD in `language` as qva does (the hidden main window makes the
+    // first jump) and settles; the main window, or none (a test failure) when it did not show.
+    T_DemoMain* ShowMainWindow(const std::string& language = "EN");
     // 0x00RRGGBB on the virtual screen.
     uint32_t Pixel(int x, int y) const { return rig.Pixel({x, y}); }
 
